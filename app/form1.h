@@ -1,0 +1,107 @@
+#pragma once
+// The program's one window. It holds all of the program's logic: its event
+// handlers, their helpers and the state they share.
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "platform/advglowbutton/adv_glow_button.h"
+#include "platform/gauges/gauge.h"
+#include "platform/mysql/database.h"
+#include "platform/mysql/query.h"
+#include "platform/runtime/string_list.h"
+#include "platform/runtime/text_file.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/stdctrls.h"
+
+class TForm1 : public TForm {
+ public:
+  // Creates the window's components with their stored settings; the
+  // connection connects as soon as they are set up.
+  explicit TForm1(TComponent* owner);
+
+  TAdvGlowButton* BitBtn1;
+  TAdvGlowButton* BitBtn2;
+  TCheckBox* cb01;
+  TCheckBox* cb02;
+  TCheckBox* cb03;
+  TCheckBox* cb04;
+  TCheckBox* cb05;
+  TCheckBox* cb06;
+  TCheckBox* cb07;
+  TCheckBox* cb08;
+  TCheckBox* cb09;
+  TCheckBox* cb10;
+  TCheckBox* cb11;
+  TCheckBox* cb13;
+  TCheckBox* cb15;
+  TCheckBox* cb18;
+  TCheckBox* cb19;
+  TCheckBox* cb20;
+  TCheckBox* cb21;
+  TCheckBox* cb22;
+  TCheckBox* cb16;
+  TCheckBox* cb17;
+  TCheckBox* CheckBox19;
+  TCheckBox* cbImprimir;
+  TCheckBox* cbImportaCliente;
+  TMemo* memLista;
+  TMemo* Memo1;
+  TMemo* Memo2;
+  TLabel* Label1;
+  TLabel* Label2;
+  TLabel* Label5;
+  TLabel* Label6;
+  TLabel* Label7;
+  TGauge* Gauge1;
+  TmySQLDatabase* mySQLDatabase1;
+  TmySQLQuery* qryTeste;
+  TmySQLQuery* qryEu;
+  TmySQLQuery* qryInserir;
+
+  // Start-up: configuration, reconnection, then the import.
+  void FormCreate(TObject* Sender);
+  // F2 exports, F3 imports, Esc closes the window.
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  // The import of the received files.
+  void BitBtn2Click(TObject* Sender);
+  // Appends "dd/mm/yyyy hh:nn:ss - " and the text to the log.
+  void LogLine(const std::string& text);
+
+ private:
+  void CreateControls();
+  void CreateDataComponents();
+  // Shows a failure in the error box; the program then exits with code 1.
+  void ShowFailure(const std::exception& e);
+  std::string ReadConfigLine(const std::string& path);
+
+  // Import.
+  void ListReceivedFiles(const std::string& folder, bool recursive);
+  bool HasAttribute(int value, int mask);
+  void ImportReceivedFile(const std::string& path);
+  void ImportLine(const std::string& line, TStringList& FieldList);
+  void BackUpReceivedFile(const std::string& path);
+  bool ImportOrder(const TStringList& record);
+  void ImportOrderItem(const TStringList& record);
+  void ImportClient(const TStringList& record);
+  void ImportVisitWithoutSale(const TStringList& record);
+
+  // State of the window's module.
+  std::string SysFilePath;
+  std::string ConfigLine;
+  TextFile ExchangeFile;
+  std::int32_t LinesRead = 0;
+  bool newOrders = false;
+  std::string BackupName;
+  std::string OrderSeller;
+  std::string OrderClient;
+  std::string OrderNumber;
+  // Set while the import or the export runs, so that a key or click handled
+  // inside it cannot start a second one.
+  bool CommandRunning = false;
+};
+
+extern TForm1* Form1;
+
+// The first three characters of the Windows directory ("C:\").
+std::string GetWindowsDriveRoot();

@@ -1,0 +1,88 @@
+#include "app/form1.h"
+#include "exchange/exchange_folders.h"
+#include "platform/runtime/cp1252.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/strings.h"
+#include "platform/windows/file_services.h"
+
+namespace {
+
+// Marks a command as running for as long as it runs.
+struct RunningCommand {
+  bool& flag;
+  explicit RunningCommand(bool& f) : flag(f) { flag = true; }
+  ~RunningCommand() { flag = false; }
+};
+
+// The pieces of a line between "|"; the piece after the last "|" only when it is not empty.
+void SplitFields(const std::string& line, TStringList& fields) {
+  std::string text;
+  text.reserve(line.size() + 16);
+  for (char c : line) {
+    if (c == '|') text += "\r\n";
+    else text += c;
+  }
+  fields.SetText(text);
+}
+
+}  // namespace
+
+void TForm1::BitBtn2Click(TObject*) {
+  if (CommandRunning) return;
+  RunningCommand running(CommandRunning);
+  newOrders = false;
+  memLista->Lines.Clear();
+  ListReceivedFiles(kInboxFolder, true);
+  if (Trim(memLista->Lines.Text()).empty()) {
+    Application.MessageBox("Não há itens a serem importados..."_cp1252, "Atenção"_cp1252, MB_OK | MB_ICONWARNING);
+  } else {
+    try {
+      const TStringList workList = memLista->Lines;
+      for (const std::string& entry : workList) ImportReceivedFile(entry);
+      if (newOrders) Application.ShowMessage("Novos pedidos importados do Quorta! Verifique no retaguarda!");
+    } catch (const std::exception& e) {
+      ShowFailure(e);
+    }
+  }
+  Application.Terminate();
+}
+
+void TForm1::ImportReceivedFile(const std::string& path) {
+  Label1->Caption = path;
+  if (!FileExists(path)) return;
+  std::exception_ptr failure;
+  {
+    TStringList LineList;
+    TStringList FieldList;
+    LogLine("Importando Arquivo " + path);
+    try {
+      LineList.LoadFromFile(path);
+      const int count = LineList.Count();
+      for (int i = 0; i < count; ++i) ImportLine(LineList[i], FieldList);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  BackUpReceivedFile(path);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TForm1::ImportLine(const std::string& line, TStringList& FieldList) {
+  ++LinesRead;
+  Label2->Caption = "Lendo Linha..: " + IntToStr(LinesRead);
+  Sleep(5);
+  Application.ProcessMessages();
+  SplitFields(line, FieldList);
+  // An empty line carries no record.
+  if (FieldList.Count() == 0) return;
+  const std::string& type = FieldList[0];
+  if (type == "16") {
+    if (ImportOrder(FieldList)) newOrders = true;
+  } else if (type == "17") {
+    ImportOrderItem(FieldList);
+  } else if (type == "18") {
+    ImportClient(FieldList);
+  } else if (type == "14") {
+    ImportVisitWithoutSale(FieldList);
+  }
+}

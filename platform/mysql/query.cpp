@@ -1,0 +1,234 @@
+#include "platform/mysql/query.h"
+
+#include <mysql.h>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "platform/mysql/result_set.h"
+#include "platform/runtime/numbers.h"
+
+namespace {
+
+std::string Lower(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// "digits with an optional sign and at most one decimal point, blanks around it allowed"
+bool ReadsAsNumber(const std::string& text, std::string& number) {
+  std::size_t begin = text.find_first_not_of(' '), end = text.find_last_not_of(' ');
+  if (begin == std::string::npos) return false;
+  number = text.substr(begin, end - begin + 1);
+  std::size_t i = number[0] == '+' || number[0] == '-' ? 1 : 0;
+  int digits = 0, points = 0;
+  for (; i < number.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(number[i]))) ++digits;
+    else if (number[i] == '.') ++points;
+    else return false;
+  }
+  return digits > 0 && points <= 1;
+}
+
+}  // namespace
+
+struct TmySQLQuery::Statement {
+  MYSQL_STMT* stmt = nullptr;
+  std::string text;
+  unsigned generation = 0;
+  ~Statement() {
+    if (stmt) mysql_stmt_close(stmt);
+  }
+};
+
+// ---- parameters ----
+
+void TmySQLParam::SetNumber(const std::string& value) {
+  form_ = Form::Number;
+  value_ = value;
+}
+
+void TmySQLParam::SetText(const std::string& value) {
+  form_ = Form::Text;
+  value_ = value;
+}
+
+TmySQLQuery::TmySQLQuery(TComponent* owner) : TComponent(owner) {}
+
+TmySQLQuery::~TmySQLQuery() { Close(); }
+
+void TmySQLQuery::Fail(const std::string& message) const { throw EmySQLDatabaseError(Name + ": " + message); }
+
+void TmySQLQuery::PrepareParameters() {
+  std::string text = SQL.Text();
+  if (text == parsedText_) return;
+  parsedText_ = text;
+  serverText_.clear();
+  paramOrder_.clear();
+  std::map<std::string, TmySQLParam> kept;
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quote) {
+      if (c == '\\' && quote != '`' && i + 1 < text.size()) {
+        serverText_ += c;
+        c = text[++i];
+      } else if (c == quote) {
+        quote = 0;
+      }
+    } else if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+    } else if (c == ':' && i + 1 < text.size() && (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '_')) {
+      std::size_t end = i + 1;
+      while (end < text.size() && IsNameChar(text[end])) ++end;
+      std::string name = Lower(text.substr(i + 1, end - i - 1));
+      paramOrder_.push_back(name);
+      kept[name] = params_[name];
+      serverText_ += '?';
+      i = end - 1;
+      continue;
+    }
+    serverText_ += c;
+  }
+  params_ = std::move(kept);
+}
+
+TmySQLParam& TmySQLQuery::ParamByName(const std::string& name) {
+  PrepareParameters();
+  auto it = params_.find(Lower(name));
+  if (it == params_.end()) throw EDatabaseError(Name + ": Parameter '" + name + "' not found");
+  return it->second;
+}
+
+// ---- running statements ----
+
+void TmySQLQuery::Open() {
+  Close();
+  Run(true);
+}
+
+void TmySQLQuery::ExecSQL() {
+  Close();
+  Run(false);
+}
+
+void TmySQLQuery::Close() {
+  fields_.clear();
+  fieldIndex_.clear();
+  result_.reset();
+  row_ = 0;
+  eof_ = true;
+}
+
+void TmySQLQuery::Run(bool wantResult) {
+  if (!Database || !Database->Connected()) Fail("Database not connected");
+  PrepareParameters();
+  if (paramOrder_.empty()) RunText(wantResult);
+  else RunPrepared(wantResult);
+}
+
+void TmySQLQuery::RunText(bool wantResult) {
+  MYSQL* mysql = Database->Handle();
+  if (mysql_real_query(mysql, serverText_.data(), serverText_.size())) Database->RaiseError();
+  insertId_ = mysql_insert_id(mysql);
+  auto result = mysql_detail::StoreTextResult(mysql);
+  if (wantResult) TakeResult(std::move(result));
+}
+
+void TmySQLQuery::RunPrepared(bool wantResult) {
+  // Every value is checked before anything goes to the server.
+  std::vector<std::string> values;
+  std::vector<bool> numbers;
+  for (const std::string& name : paramOrder_) {
+    const TmySQLParam& param = params_[name];
+    if (param.form_ == TmySQLParam::Form::Unset) Fail("No value for parameter '" + name + "'");
+    std::string value = param.value_;
+    if (param.form_ == TmySQLParam::Form::Number && !ReadsAsNumber(param.value_, value))
+      Fail("'" + param.value_ + "' is not a valid number for parameter '" + name + "'");
+    values.push_back(value);
+    numbers.push_back(param.form_ == TmySQLParam::Form::Number);
+  }
+
+  MYSQL* mysql = Database->Handle();
+  if (!statement_ || statement_->text != serverText_ || statement_->generation != Database->Generation()) {
+    statement_.reset();
+    auto fresh = std::make_unique<Statement>();
+    fresh->stmt = mysql_stmt_init(mysql);
+    if (!fresh->stmt) Database->RaiseError();
+    if (mysql_stmt_prepare(fresh->stmt, serverText_.data(), serverText_.size()))
+      throw EmySQLDatabaseError(mysql_stmt_error(fresh->stmt), mysql_stmt_errno(fresh->stmt));
+    fresh->text = serverText_;
+    fresh->generation = Database->Generation();
+    statement_ = std::move(fresh);
+  }
+  MYSQL_STMT* stmt = statement_->stmt;
+
+  std::vector<MYSQL_BIND> binds(values.size());
+  std::vector<unsigned long> lengths(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    lengths[i] = values[i].size();
+    binds[i].buffer_type = numbers[i] ? MYSQL_TYPE_NEWDECIMAL : MYSQL_TYPE_STRING;
+    binds[i].buffer = values[i].data();
+    binds[i].buffer_length = lengths[i];
+    binds[i].length = &lengths[i];
+  }
+  if (mysql_stmt_bind_param(stmt, binds.data()) || mysql_stmt_execute(stmt)) {
+    EmySQLDatabaseError error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
+    statement_.reset();
+    throw error;
+  }
+  insertId_ = mysql_stmt_insert_id(stmt);
+  auto result = mysql_detail::StoreStatementResult(stmt);
+  if (wantResult) TakeResult(std::move(result));
+}
+
+void TmySQLQuery::TakeResult(std::unique_ptr<mysql_detail::ResultSet> result) {
+  if (!result) return;
+  result_ = std::move(result);
+  const auto& columns = result_->Columns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(i), columns[i].name, columns[i].type));
+    fieldIndex_.emplace(Lower(columns[i].name), static_cast<int>(i));
+  }
+  First();
+}
+
+// ---- navigation ----
+
+int TmySQLQuery::RecordCount() const { return result_ ? result_->RowCount() : 0; }
+
+int TmySQLQuery::RecNo() const { return RecordCount() == 0 ? 0 : row_ + 1; }
+
+bool TmySQLQuery::Eof() const { return eof_; }
+
+void TmySQLQuery::First() {
+  row_ = 0;
+  eof_ = RecordCount() == 0;
+}
+
+void TmySQLQuery::Next() {
+  if (row_ + 1 < RecordCount()) ++row_;
+  else eof_ = true;
+}
+
+TField& TmySQLQuery::FieldByName(const std::string& name) {
+  auto it = fieldIndex_.find(Lower(name));
+  if (it == fieldIndex_.end()) throw EDatabaseError(Name + ": Field '" + name + "' not found");
+  return *fields_[static_cast<std::size_t>(it->second)];
+}
+
+bool TmySQLQuery::CellIsNull(int column) const {
+  if (RecordCount() == 0) return true;
+  result_->Seek(row_);
+  return result_->IsNull(column);
+}
+
+std::string_view TmySQLQuery::Cell(int column) const {
+  if (RecordCount() == 0) return {};
+  result_->Seek(row_);
+  return result_->Cell(column);
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The MySQL query component. Results are read whole when the query opens.
+// A statement with parameters (":name" in its text) runs as a server-side
+// prepared statement, prepared once per statement text, so values never enter
+// the statement text.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mysql/database.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/string_list.h"
+
+class TmySQLQuery;
+namespace mysql_detail {
+class ResultSet;
+}
+
+// A result column, read on the query's current row.
+class TField {
+ public:
+  TField(const TmySQLQuery& query, int index, std::string name, int type);
+  const std::string& FieldName() const { return name_; }
+  bool IsNull() const;
+  // NULL gives an empty text; numbers with the FormatSettings decimal separator;
+  // DATE in the short date form, DATETIME with the long time (none at midnight).
+  std::string AsString() const;
+  // NULL gives 0; a text column is read with the decimal separator.
+  double AsFloat() const;
+  int AsInteger() const;
+  // NULL gives 0, 30 December 1899.
+  TDateTime AsDateTime() const;
+
+ private:
+  std::string_view Raw() const;
+  bool IsTemporal() const;
+  TDateTime ParseTemporal(std::string_view raw) const;
+
+  const TmySQLQuery& query_;
+  int index_;
+  std::string name_;
+  int type_;
+};
+
+// A parameter value, in one of two forms: a number (digits with an optional sign
+// and at most one decimal point, blanks around it allowed) or a text sent byte
+// for byte.
+class TmySQLParam {
+ public:
+  void SetNumber(const std::string& value);
+  void SetText(const std::string& value);
+
+ private:
+  friend class TmySQLQuery;
+  enum class Form { Unset, Number, Text } form_ = Form::Unset;
+  std::string value_;
+};
+
+class TmySQLQuery : public TComponent {
+ public:
+  explicit TmySQLQuery(TComponent* owner);
+  ~TmySQLQuery() override;
+
+  TmySQLDatabase* Database = nullptr;
+  TStringList SQL;
+
+  // The parameter of that name in the current statement text.
+  TmySQLParam& ParamByName(const std::string& name);
+
+  void Open();
+  void Close();
+  // Runs a statement that returns no rows.
+  void ExecSQL();
+  bool Active() const { return result_ != nullptr; }
+
+  int RecordCount() const;
+  int RecNo() const;  // from 1; 0 when there is no row
+  bool Eof() const;
+  void First();
+  void Next();
+  // The first column of that name, without regard to case; an unknown name
+  // raises EDatabaseError "<Name>: Field '<name>' not found".
+  TField& FieldByName(const std::string& name);
+  // The number the server generated for this connection's last insertion.
+  std::uint64_t InsertId() const { return insertId_; }
+
+  // For TField.
+  bool CellIsNull(int column) const;
+  std::string_view Cell(int column) const;
+
+ private:
+  struct Statement;
+  void PrepareParameters();
+  void Run(bool wantResult);
+  void RunText(bool wantResult);
+  void RunPrepared(bool wantResult);
+  void TakeResult(std::unique_ptr<mysql_detail::ResultSet> result);
+  [[noreturn]] void Fail(const std::string& message) const;
+
+  // Parameters parsed from this statement text.
+  std::string parsedText_;
+  std::string serverText_;  // the text with "?" in place of the names
+  std::vector<std::string> paramOrder_;
+  std::map<std::string, TmySQLParam> params_;
+
+  std::unique_ptr<Statement> statement_;
+  std::unique_ptr<mysql_detail::ResultSet> result_;
+  std::vector<std::unique_ptr<TField>> fields_;
+  std::map<std::string, int> fieldIndex_;  // lower-case name to first column
+  int row_ = 0;
+  bool eof_ = true;
+  std::uint64_t insertId_ = 0;
+};

@@ -1,0 +1,83 @@
+#pragma once
+// Texts are Windows-1252 bytes, as the old single-byte runtime kept them.
+// Source files are UTF-8, so literals with accented letters go through
+// the _cp1252 suffix, which re-encodes them at compile time.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cp1252 {
+
+// Bytes 0x80 to 0x9F: the code points Windows-1252 gives them (0 where undefined).
+inline constexpr char32_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The Windows-1252 byte of a code point, or -1 when it has none.
+constexpr int ByteOf(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (int i = 0; i < 32; ++i)
+    if (kHighControls[i] != 0 && kHighControls[i] == cp) return 0x80 + i;
+  // Undefined bytes round-trip as the C1 controls of the same value.
+  if (cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D) return static_cast<int>(cp);
+  return -1;
+}
+
+// Decodes one UTF-8 sequence at s[i]; advances i.
+constexpr char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
+  auto b = static_cast<unsigned char>(s[i++]);
+  if (b < 0x80) return b;
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+  char32_t cp = b & (0x3F >> extra);
+  for (int k = 0; k < extra && i < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return cp;
+}
+
+template <std::size_t N>
+struct Utf8Literal {
+  char text[N]{};
+  constexpr Utf8Literal(const char (&s)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+template <Utf8Literal S>
+constexpr std::size_t EncodedLength() {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < S.view().size(); ++n) DecodeUtf8(S.view(), i);
+  return n;
+}
+
+template <Utf8Literal S>
+constexpr auto Encode() {
+  std::array<char, EncodedLength<S>() + 1> out{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < S.view().size();) {
+    int byte = ByteOf(DecodeUtf8(S.view(), i));
+    if (byte < 0) throw "character outside Windows-1252";
+    out[n++] = static_cast<char>(byte);
+  }
+  return out;
+}
+
+template <Utf8Literal S>
+inline constexpr auto kEncoded = Encode<S>();
+
+template <Utf8Literal S>
+inline const std::string kText{kEncoded<S>.data(), kEncoded<S>.size() - 1};
+
+// Run-time conversions, for host file names.
+std::string FromUtf8(std::string_view utf8);  // unmappable characters become '?'
+std::string ToUtf8(std::string_view text);
+
+}  // namespace cp1252
+
+template <cp1252::Utf8Literal S>
+const std::string& operator""_cp1252() {
+  return cp1252::kText<S>;
+}

@@ -1,0 +1,127 @@
+#include "platform/runtime/date_time.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/runtime/format_settings.h"
+
+namespace {
+
+constexpr long kDaysFrom1970To1899 = 25569;
+constexpr double kMillisecondsPerDay = 86400000.0;
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+long DaysFromCivil(long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long>(doe) - 719468;
+}
+
+void CivilFromDays(long z, int& year, int& month, int& day) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(static_cast<long>(yoe) + era * 400 + (month <= 2));
+}
+
+std::string TwoDigits(int n) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", n);
+  return buffer;
+}
+
+long MillisecondsOfDay(TDateTime value) {
+  double fraction = std::fabs(value - std::trunc(value));
+  long ms = std::lround(fraction * kMillisecondsPerDay);
+  return ms >= 86400000L ? 86399999L : ms;
+}
+
+std::size_t RunLength(const std::string& s, std::size_t i) {
+  std::size_t n = 0;
+  while (i + n < s.size() && (s[i + n] | 0x20) == (s[i] | 0x20)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TDateTime EncodeDate(int year, int month, int day) {
+  return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kDaysFrom1970To1899);
+}
+
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
+  return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / kMillisecondsPerDay;
+}
+
+void DecodeDate(TDateTime value, int& year, int& month, int& day) {
+  CivilFromDays(static_cast<long>(std::trunc(value)) - kDaysFrom1970To1899, year, month, day);
+}
+
+void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond) {
+  long ms = MillisecondsOfDay(value);
+  hour = static_cast<int>(ms / 3600000);
+  minute = static_cast<int>(ms / 60000 % 60);
+  second = static_cast<int>(ms / 1000 % 60);
+  millisecond = static_cast<int>(ms % 1000);
+}
+
+TDateTime Now() {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm local {};
+  localtime_r(&now.tv_sec, &local);
+  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+         EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
+}
+
+std::string FormatDateTime(const std::string& picture, TDateTime value) {
+  int year, month, day, hour, minute, second, ms;
+  DecodeDate(value, year, month, day);
+  DecodeTime(value, hour, minute, second, ms);
+  std::string out;
+  for (std::size_t i = 0; i < picture.size();) {
+    char c = picture[i];
+    char lower = static_cast<char>(c | 0x20);
+    std::size_t run = RunLength(picture, i);
+    switch (lower) {
+      case 'y':
+        out += run >= 3 ? std::to_string(year) : TwoDigits(year % 100);
+        break;
+      case 'm': out += run >= 2 ? TwoDigits(month) : std::to_string(month); break;
+      case 'd': out += run >= 2 ? TwoDigits(day) : std::to_string(day); break;
+      case 'h': out += run >= 2 ? TwoDigits(hour) : std::to_string(hour); break;
+      case 'n': out += run >= 2 ? TwoDigits(minute) : std::to_string(minute); break;
+      case 's': out += run >= 2 ? TwoDigits(second) : std::to_string(second); break;
+      case '\'':
+      case '"': {
+        std::size_t close = picture.find(c, i + 1);
+        if (close == std::string::npos) close = picture.size();
+        out += picture.substr(i + 1, close - i - 1);
+        i = close + 1;
+        continue;
+      }
+      default:
+        out += c == '/' ? FormatSettings.DateSeparator : c == ':' ? FormatSettings.TimeSeparator : c;
+        run = 1;
+    }
+    i += run;
+  }
+  return out;
+}
+
+std::string DateToStr(TDateTime value) { return FormatDateTime(FormatSettings.ShortDateFormat, value); }
+std::string TimeToStr(TDateTime value) { return FormatDateTime(FormatSettings.LongTimeFormat, value); }
+
+std::string DateTimeToStr(TDateTime value) {
+  std::string text = DateToStr(value);
+  if (MillisecondsOfDay(value) != 0) text += " " + TimeToStr(value);
+  return text;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Date-times as the runtime keeps them: days since 30 December 1899, the time
+// of day as the fraction.
+#include <string>
+
+using TDateTime = double;
+
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
+void DecodeDate(TDateTime value, int& year, int& month, int& day);
+void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond);
+TDateTime Now();
+
+// Pictures of d, dd, m, mm, yy, yyyy, h, hh, n, nn, s, ss; "/" and ":" stand for
+// the separators of FormatSettings; quoted text and any other character are
+// written as they stand.
+std::string FormatDateTime(const std::string& picture, TDateTime value);
+std::string DateToStr(TDateTime value);  // the short date form
+std::string TimeToStr(TDateTime value);  // the long time form
+// The short date and the long time; the date alone at midnight.
+std::string DateTimeToStr(TDateTime value);

@@ -1,0 +1,18 @@
+#pragma once
+// The regional settings that number and date texts follow. Taken from the
+// process locale (LC_NUMERIC, LC_TIME) at start; code may change them.
+#include <string>
+
+struct TFormatSettings {
+  char DecimalSeparator = '.';
+  char DateSeparator = '/';
+  char TimeSeparator = ':';
+  // Pictures in which "/" and ":" stand for the separators above.
+  std::string ShortDateFormat = "dd/mm/yyyy";
+  std::string LongTimeFormat = "hh:nn:ss";
+};
+
+extern TFormatSettings FormatSettings;
+
+// The settings of the locale that the environment names.
+TFormatSettings FormatSettingsFromLocale();

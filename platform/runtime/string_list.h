@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An ordered list of byte strings, as the runtime's string list keeps them.
+class TStringList {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  void Add(std::string s) { items_.push_back(std::move(s)); }
+  void Clear() { items_.clear(); }
+  // Raises EStringListError "List index out of bounds (%d)".
+  const std::string& operator[](int index) const;
+
+  // The lines joined, each followed by CR LF.
+  std::string Text() const;
+  // Splits at CR LF, lone CR or lone LF; a line end at the very end adds no line.
+  void SetText(std::string_view text);
+  // Loads the file's bytes unchanged, then splits them as SetText does. The file is
+  // opened for reading under a shared lock; a file another program holds exclusively,
+  // or one that cannot be opened, raises EInOutError "Cannot open file "%s". %s".
+  void LoadFromFile(const std::string& path);
+
+  std::vector<std::string>::const_iterator begin() const { return items_.begin(); }
+  std::vector<std::string>::const_iterator end() const { return items_.end(); }
+
+ private:
+  std::vector<std::string> items_;
+};

@@ -1,0 +1,193 @@
+// The MySQL components against the test server.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/mysql/database.h"
+#include "platform/mysql/query.h"
+#include "platform/runtime/cp1252.h"
+#include "platform/runtime/format_settings.h"
+#include "tests/support/test_database.h"
+
+namespace {
+
+class MySQLComponents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = FormatSettings;
+    owner_ = std::make_unique<TComponent>(nullptr);
+    database_ = new TmySQLDatabase(owner_.get());
+    database_->Host = "localhost";
+    database_->DatabaseName = db_.Name();
+    database_->OptionFile = TestServerOptionFile();
+    database_->ConnectOptions = {TmySQLConnectOption::coCompress};
+    database_->Params.Add("Port=3306");
+    database_->Params.Add("TIMEOUT=30");
+    database_->SetConnected(true);
+    query_ = NewQuery("qryTest");
+  }
+  void TearDown() override { FormatSettings = saved_; }
+
+  TmySQLQuery* NewQuery(const char* name) {
+    auto* q = new TmySQLQuery(owner_.get());
+    q->Name = name;
+    q->Database = database_;
+    return q;
+  }
+  void Statement(const std::string& text) {
+    query_->Close();
+    query_->SQL.Clear();
+    query_->SQL.Add(text);
+  }
+
+  TestDatabase db_;
+  TFormatSettings saved_;
+  std::unique_ptr<TComponent> owner_;
+  TmySQLDatabase* database_ = nullptr;
+  TmySQLQuery* query_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MySQLComponents, ValuesReadAsTheDatabaseComponentsGiveThem) {
+  FormatSettings.DecimalSeparator = ',';
+  FormatSettings.ShortDateFormat = "dd/mm/yyyy";
+  FormatSettings.DateSeparator = '/';
+  FormatSettings.LongTimeFormat = "hh:nn:ss";
+  db_.Exec(
+      "CREATE TABLE v (i INT, d DECIMAL(12,2), f DOUBLE, dt DATE, ts DATETIME, t TIME, s VARCHAR(20), n VARCHAR(5));"
+      "INSERT INTO v VALUES (42, 150.50, 0.25, '2024-03-05', '2024-03-05 09:07:03', '10:20:30', '8,5', NULL),"
+      "(-3, 0, -1.5, NULL, '2024-03-05 00:00:00', NULL, 'x', '')");
+  Statement("select * from v");
+  query_->Open();
+  ASSERT_EQ(query_->RecordCount(), 2);
+  EXPECT_EQ(query_->RecNo(), 1);
+  EXPECT_EQ(query_->FieldByName("I").AsString(), "42");
+  EXPECT_EQ(query_->FieldByName("d").AsString(), "150,5");
+  EXPECT_DOUBLE_EQ(query_->FieldByName("d").AsFloat(), 150.5);
+  EXPECT_EQ(query_->FieldByName("f").AsString(), "0,25");
+  EXPECT_EQ(query_->FieldByName("dt").AsString(), "05/03/2024");
+  EXPECT_DOUBLE_EQ(query_->FieldByName("dt").AsDateTime(), 45356);
+  EXPECT_EQ(query_->FieldByName("ts").AsString(), "05/03/2024 09:07:03");
+  EXPECT_EQ(query_->FieldByName("t").AsString(), "10:20:30");
+  EXPECT_DOUBLE_EQ(query_->FieldByName("s").AsFloat(), 8.5);
+  EXPECT_EQ(query_->FieldByName("n").AsString(), "");
+  EXPECT_TRUE(query_->FieldByName("n").IsNull());
+  EXPECT_EQ(query_->FieldByName("n").AsInteger(), 0);
+
+  query_->Next();
+  EXPECT_FALSE(query_->Eof());
+  EXPECT_EQ(query_->RecNo(), 2);
+  EXPECT_EQ(query_->FieldByName("d").AsString(), "0");
+  EXPECT_EQ(query_->FieldByName("f").AsString(), "-1,5");
+  EXPECT_EQ(query_->FieldByName("dt").AsString(), "");
+  EXPECT_DOUBLE_EQ(query_->FieldByName("dt").AsDateTime(), 0);
+  EXPECT_EQ(query_->FieldByName("ts").AsString(), "05/03/2024");
+  EXPECT_FALSE(query_->FieldByName("n").IsNull());
+  query_->Next();
+  EXPECT_TRUE(query_->Eof());
+  EXPECT_EQ(query_->RecNo(), 2);
+  query_->First();
+  EXPECT_EQ(query_->FieldByName("i").AsInteger(), 42);
+
+  FormatSettings.DecimalSeparator = '.';
+  EXPECT_EQ(query_->FieldByName("d").AsString(), "150.5");
+  try {
+    query_->FieldByName("IMEI");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "qryTest: Field 'IMEI' not found");
+  }
+}
+
+TEST_F(MySQLComponents, PreparedResultsGiveTheSameTexts) {
+  FormatSettings.DecimalSeparator = ',';
+  db_.Exec("CREATE TABLE v (i INT, d DECIMAL(12,2), f DOUBLE, dt DATE, s TEXT);"
+           "INSERT INTO v VALUES (1, 150.50, 0.25, '2024-03-05', REPEAT('x', 5000)), (2, NULL, NULL, NULL, '')");
+  Statement("select * from v where i>=:low order by i");
+  query_->ParamByName("low").SetNumber("1");
+  query_->Open();
+  ASSERT_EQ(query_->RecordCount(), 2);
+  EXPECT_EQ(query_->FieldByName("i").AsString(), "1");
+  EXPECT_EQ(query_->FieldByName("d").AsString(), "150,5");
+  EXPECT_EQ(query_->FieldByName("f").AsString(), "0,25");
+  EXPECT_DOUBLE_EQ(query_->FieldByName("dt").AsDateTime(), 45356);
+  EXPECT_EQ(query_->FieldByName("s").AsString(), std::string(5000, 'x'));
+  query_->Next();
+  EXPECT_TRUE(query_->FieldByName("d").IsNull());
+  EXPECT_EQ(query_->FieldByName("s").AsString(), "");
+}
+
+TEST_F(MySQLComponents, ParametersNeverChangeTheStatement) {
+  db_.Exec("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, s VARCHAR(200), n DECIMAL(12,2))");
+  const std::string tricky = "O'Brien \"x\" \\ # ; DROP TABLE t; -- S\xE3o Jo\xE3o \x80 \x81";
+  Statement("insert into t (s, n) values (:s, :n)");
+  query_->ParamByName("s").SetText(tricky);
+  query_->ParamByName("n").SetNumber(" -12.5 ");
+  query_->ExecSQL();
+  EXPECT_EQ(query_->InsertId(), 1u);
+  EXPECT_EQ(db_.Scalar("select s from t"), tricky);
+  EXPECT_EQ(db_.Scalar("select n from t"), "-12.50");
+  EXPECT_EQ(db_.Scalar("select hex(convert(s using utf8mb4)) like '%C3A3%' from t"), "1");
+
+  for (const char* bad : {"", "  ", "1.2.3", "12a", "1,5", "--1", "."}) {
+    query_->ParamByName("n").SetNumber(bad);
+    try {
+      query_->ExecSQL();
+      ADD_FAILURE() << bad;
+    } catch (const EmySQLDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("is not a valid number"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(db_.Scalar("select count(*) from t"), "1");
+}
+
+TEST_F(MySQLComponents, ServerErrorsArriveAsDatabaseErrors) {
+  Statement("select * from missing_table");
+  try {
+    query_->Open();
+    FAIL();
+  } catch (const EmySQLDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("missing_table"), std::string::npos);
+    EXPECT_EQ(e.ErrorCode, 1146u);
+  }
+  EXPECT_FALSE(query_->Active());
+
+  TmySQLDatabase refused(nullptr);
+  refused.Host = "localhost";
+  refused.DatabaseName = "no_such_database";
+  refused.OptionFile = TestServerOptionFile();
+  EXPECT_THROW(refused.SetConnected(true), EmySQLDatabaseError);
+  EXPECT_FALSE(refused.Connected());
+}
+
+TEST_F(MySQLComponents, TheConnectionIsCompressedOverTcp) {
+  database_->SetConnected(false);
+  database_->Host = "127.0.0.1";
+  database_->SetConnected(true);
+  Statement("show session status where Variable_name in ('Compression')");
+  query_->Open();
+  EXPECT_EQ(query_->FieldByName("Value").AsString(), "ON");
+  Statement("select @@session.character_set_client as charset, host from information_schema.processlist where id=connection_id()");
+  query_->Open();
+  EXPECT_EQ(query_->FieldByName("charset").AsString(), "latin1");
+  EXPECT_NE(query_->FieldByName("host").AsString().find(':'), std::string::npos);  // host:port, not the socket
+}
+
+TEST_F(MySQLComponents, APreparedStatementIsPreparedOncePerText) {
+  db_.Exec("CREATE TABLE t (n INT)");
+  TmySQLQuery* status = NewQuery("qryStatus");
+  status->SQL.Add("show session status like 'Com_stmt_prepare'");
+  auto prepared = [&] {
+    status->Open();
+    return status->FieldByName("Value").AsInteger();
+  };
+  int before = prepared();
+  for (int i = 0; i < 5; ++i) {
+    Statement("insert into t values (:n)");
+    query_->ParamByName("n").SetNumber(std::to_string(i));
+    query_->ExecSQL();
+  }
+  EXPECT_EQ(prepared() - before, 1);
+  EXPECT_EQ(db_.Scalar("select sum(n) from t"), "10");
+}

@@ -1,0 +1,151 @@
+// The runtime stand-in: string lists, number and date texts, Windows-1252 literals.
+#include <gtest/gtest.h>
+
+#include "platform/runtime/cp1252.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/exceptions.h"
+#include "platform/runtime/format_settings.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/string_list.h"
+
+namespace {
+
+class WithSettings : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = FormatSettings; }
+  void TearDown() override { FormatSettings = saved_; }
+  void UseComma() {
+    FormatSettings.DecimalSeparator = ',';
+    FormatSettings.DateSeparator = '/';
+    FormatSettings.ShortDateFormat = "dd/mm/yyyy";
+    FormatSettings.LongTimeFormat = "hh:nn:ss";
+  }
+  TFormatSettings saved_;
+};
+
+std::vector<std::string> Items(const TStringList& list) { return {list.begin(), list.end()}; }
+
+}  // namespace
+
+TEST(Cp1252, LiteralsAreWindows1252Bytes) {
+  EXPECT_EQ("Atenção!"_cp1252, "Aten\xE7\xE3o!");
+  EXPECT_EQ("ORÇAMENTO"_cp1252, "OR\xC7" "AMENTO");
+  EXPECT_EQ("€ – “x”"_cp1252, "\x80 \x96 \x93x\x94");
+  EXPECT_EQ(cp1252::ToUtf8("S\xE3o \x80"), "São €");
+  EXPECT_EQ(cp1252::FromUtf8("São €"), "S\xE3o \x80");
+}
+
+TEST(StringList, SetTextSplitsAtEveryLineEnd) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\r\n", {"a"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\n\r", {"", ""}},
+      {"", {}},
+      {"x\r\n\n", {"x", ""}},
+      {std::string("n\0l\r\n", 5), {std::string("n\0l", 3)}},
+  };
+  for (const auto& c : cases) {
+    TStringList list;
+    list.SetText(c.text);
+    EXPECT_EQ(Items(list), c.lines) << testing::PrintToString(c.text);
+  }
+}
+
+TEST(StringList, IndexOutOfBoundsNamesTheIndex) {
+  TStringList list;
+  list.Add("16");
+  EXPECT_EQ(list[0], "16");
+  try {
+    (void)list[10];
+    FAIL();
+  } catch (const EStringListError& e) {
+    EXPECT_STREQ(e.what(), "List index out of bounds (10)");
+  }
+}
+
+TEST(StrToInt, ReadsThirtyTwoBitDecimals) {
+  EXPECT_EQ(StrToInt("152"), 152);
+  EXPECT_EQ(StrToInt("-7"), -7);
+  EXPECT_EQ(StrToInt("+7"), 7);
+  EXPECT_EQ(StrToInt("0"), 0);
+  EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+  for (const char* bad : {"", " 1", "1 ", "1.0", "12a", "2147483648", "+-1", "0x10", "+"}) {
+    try {
+      StrToInt(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), std::string("'") + bad + "' is not a valid integer value");
+    }
+  }
+}
+
+TEST_F(WithSettings, FormatFloatPictures) {
+  UseComma();
+  struct Case {
+    const char* picture;
+    double value;
+    const char* text;
+  } cases[] = {
+      {"0.00", 2.125, "2,13"},       {"0.00", -2.125, "-2,13"},  {"0.00", -0.004, "0,00"},
+      {"0.000", 12345.678, "12345,678"}, {"0.000", 1234567, "1234567,000"}, {"000", 3.6, "004"},
+      {"000", 7, "007"},             {"000", 1234, "1234"},      {"0.000", 8.5, "8,500"},
+      {"0.000", 0.25, "0,250"},      {"0.00", 9.0909090909, "9,09"}, {"0.00", 100, "100,00"},
+      {"0000000000", 1234, "0000001234"}, {"0.00", 1.005, "1,01"}, {"0.00", 0.995, "1,00"},
+      {"000", -0.4, "000"},          {"0.000", -1, "-1,000"},    {"0.00", 999.995, "1000,00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.picture, c.value), c.text) << c.picture << " " << c.value;
+  FormatSettings.DecimalSeparator = '.';
+  EXPECT_EQ(FormatFloat("0.000", 8.5), "8.500");
+}
+
+TEST_F(WithSettings, FloatToStrIsTheShortestText) {
+  UseComma();
+  EXPECT_EQ(FloatToStr(150.5), "150,5");
+  EXPECT_EQ(FloatToStr(150.0), "150");
+  EXPECT_EQ(FloatToStr(0.1 + 0.2), "0,3");
+  EXPECT_EQ(FloatToStr(-12.25), "-12,25");
+  EXPECT_EQ(FloatToStr(0), "0");
+  EXPECT_EQ(FloatToStr(0.00001), "0,00001");
+  EXPECT_EQ(FloatToStr(1e20), "1E20");
+  FormatSettings.DecimalSeparator = '.';
+  EXPECT_EQ(FloatToStr(150.5), "150.5");
+}
+
+TEST_F(WithSettings, StrToFloatUsesTheDecimalSeparator) {
+  UseComma();
+  EXPECT_DOUBLE_EQ(StrToFloat("8,5"), 8.5);
+  EXPECT_DOUBLE_EQ(StrToFloat(" -2 "), -2);
+  EXPECT_THROW(StrToFloat("8.5"), EConvertError);
+  EXPECT_THROW(StrToFloat(""), EConvertError);
+  EXPECT_THROW(StrToFloat("1x"), EConvertError);
+}
+
+TEST_F(WithSettings, DateTimePictures) {
+  UseComma();
+  TDateTime t = EncodeDate(2024, 3, 5) + EncodeTime(9, 7, 3, 0);
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", t), "05/03/2024 09:07:03");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", t), "2024-03-05");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd", 0), "1899-12-30");
+  EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0);
+  EXPECT_DOUBLE_EQ(EncodeDate(2024, 3, 5), 45356);
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5)), "05/03/2024");
+  EXPECT_EQ(DateTimeToStr(t), "05/03/2024 09:07:03");
+  FormatSettings.DateSeparator = '.';
+  FormatSettings.TimeSeparator = 'h';
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", t), "05.03.2024 09h07h03");
+}
+
+TEST(FormatSettingsFromLocale, FollowsTheEnvironment) {
+  setenv("LC_ALL", "C.UTF-8", 1);
+  TFormatSettings settings = FormatSettingsFromLocale();
+  unsetenv("LC_ALL");
+  EXPECT_EQ(settings.DecimalSeparator, '.');
+  EXPECT_EQ(settings.ShortDateFormat, "mm/dd/yy");
+  EXPECT_EQ(settings.DateSeparator, '/');
+  EXPECT_EQ(settings.LongTimeFormat, "hh:nn:ss");
+  EXPECT_EQ(settings.TimeSeparator, ':');
+}

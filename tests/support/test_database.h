@@ -1,0 +1,36 @@
+#pragma once
+// A fresh database with the back-office schema on the test server, dropped at
+// the end of the test. Reads and writes go through a connection of its own in
+// Windows-1252 (latin1), so that bytes compare as the program sends them.
+#include <mysql.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using Row = std::vector<std::optional<std::string>>;
+
+// The option file with the test server's user, password and socket.
+std::string TestServerOptionFile();
+
+class TestDatabase {
+ public:
+  TestDatabase();  // named after the running test
+  ~TestDatabase();
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  const std::string& Name() const { return name_; }
+  void Exec(const std::string& sql);
+  std::vector<Row> Rows(const std::string& sql);
+  // The first column of the first row; "NULL" for a null.
+  std::string Scalar(const std::string& sql);
+  MYSQL* Connection() const { return mysql_; }
+
+ private:
+  std::string name_;
+  MYSQL* mysql_ = nullptr;
+};
+
+// A connection of its own to the test server, in latin1.
+MYSQL* ConnectToTestServer(const char* database = nullptr, const char* host = nullptr);
