@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/running_command.h"
 #include "exchange/exchange_folders.h"
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/numbers.h"
@@ -6,13 +7,6 @@
 #include "platform/windows/file_services.h"
 
 namespace {
-
-// Marks a command as running for as long as it runs.
-struct RunningCommand {
-  bool& flag;
-  explicit RunningCommand(bool& f) : flag(f) { flag = true; }
-  ~RunningCommand() { flag = false; }
-};
 
 // The pieces of a line between "|"; the piece after the last "|" only when it is not empty.
 void SplitFields(const std::string& line, TStringList& fields) {

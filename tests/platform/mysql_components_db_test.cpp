@@ -164,6 +164,8 @@ TEST_F(MySQLComponents, ServerErrorsArriveAsDatabaseErrors) {
 TEST_F(MySQLComponents, TheConnectionIsCompressedOverTcp) {
   database_->SetConnected(false);
   database_->Host = "127.0.0.1";
+  database_->Params.Clear();
+  database_->Params.Add("Port=" + std::to_string(TestServerPort()));
   database_->SetConnected(true);
   Statement("show session status where Variable_name in ('Compression')");
   query_->Open();

@@ -9,11 +9,18 @@
 
 std::string TestServerOptionFile() { return std::string(ZIBALTO_TESTDB_DIR) + "/client.cnf"; }
 
+unsigned TestServerPort() {
+  std::ifstream in(TestServerOptionFile());
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("port=", 0) == 0) return static_cast<unsigned>(std::stoul(line.substr(5)));
+  return 3306;
+}
+
 MYSQL* ConnectToTestServer(const char* database, const char* host) {
   MYSQL* mysql = mysql_init(nullptr);
   mysql_options(mysql, MYSQL_READ_DEFAULT_FILE, TestServerOptionFile().c_str());
   mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "latin1");
-  unsigned port = 3306;
+  unsigned port = TestServerPort();
   if (!mysql_real_connect(mysql, host ? host : "localhost", nullptr, nullptr, database, port, nullptr,
                           CLIENT_MULTI_STATEMENTS)) {
     std::string error = mysql_error(mysql);
