@@ -69,6 +69,7 @@ void TmySQLQuery::PrepareParameters() {
   parsedText_ = text;
   serverText_.clear();
   paramOrder_.clear();
+  paramNames_.clear();
   std::map<std::string, TmySQLParam> kept;
   char quote = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -85,8 +86,10 @@ void TmySQLQuery::PrepareParameters() {
     } else if (c == ':' && i + 1 < text.size() && (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '_')) {
       std::size_t end = i + 1;
       while (end < text.size() && IsNameChar(text[end])) ++end;
-      std::string name = Lower(text.substr(i + 1, end - i - 1));
+      std::string written = text.substr(i + 1, end - i - 1);
+      std::string name = Lower(written);
       paramOrder_.push_back(name);
+      paramNames_.push_back(written);
       kept[name] = params_[name];
       serverText_ += '?';
       i = end - 1;
@@ -143,12 +146,12 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
   // Every value is checked before anything goes to the server.
   std::vector<std::string> values;
   std::vector<bool> numbers;
-  for (const std::string& name : paramOrder_) {
-    const TmySQLParam& param = params_[name];
-    if (param.form_ == TmySQLParam::Form::Unset) Fail("No value for parameter '" + name + "'");
+  for (std::size_t i = 0; i < paramOrder_.size(); ++i) {
+    const TmySQLParam& param = params_[paramOrder_[i]];
+    if (param.form_ == TmySQLParam::Form::Unset) Fail("No value for parameter '" + paramNames_[i] + "'");
     std::string value = param.value_;
     if (param.form_ == TmySQLParam::Form::Number && !ReadsAsNumber(param.value_, value))
-      Fail("'" + param.value_ + "' is not a valid number for parameter '" + name + "'");
+      Fail("'" + param.value_ + "' is not a valid number for parameter '" + paramNames_[i] + "'");
     values.push_back(value);
     numbers.push_back(param.form_ == TmySQLParam::Form::Number);
   }

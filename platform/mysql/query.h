@@ -102,7 +102,8 @@ class TmySQLQuery : public TComponent {
   // Parameters parsed from this statement text.
   std::string parsedText_;
   std::string serverText_;  // the text with "?" in place of the names
-  std::vector<std::string> paramOrder_;
+  std::vector<std::string> paramOrder_;  // lower-case names, one per placeholder
+  std::vector<std::string> paramNames_;  // the same, as written
   std::map<std::string, TmySQLParam> params_;
 
   std::unique_ptr<Statement> statement_;

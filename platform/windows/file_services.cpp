@@ -16,6 +16,7 @@
 namespace {
 
 thread_local int lastError = 0;
+std::function<void(unsigned)> pauseHook;
 
 bool Fail(int error) {
   lastError = error;
@@ -204,7 +205,13 @@ bool ReadWholeFileShared(const std::string& path, std::string& bytes) {
   }
 }
 
+void SetPauseHook(std::function<void(unsigned)> hook) { pauseHook = std::move(hook); }
+
 void Sleep(unsigned milliseconds) {
+  if (pauseHook) {
+    pauseHook(milliseconds);
+    return;
+  }
   struct timespec delay {static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
   while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
   }

@@ -2,6 +2,7 @@
 // File services of the operating system, over Windows paths (see paths.h).
 // Failures set the calling thread's last error, an errno value.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ bool DeleteFile(const std::string& path);
 // program holds with an exclusive lock is not read.
 bool ReadWholeFileShared(const std::string& path, std::string& bytes);
 
-// Pauses the calling thread.
+// Pauses the calling thread, or calls the pause hook in its place.
 void Sleep(unsigned milliseconds);
+// Stands in for the pause, for measurements and tests; an empty hook restores it.
+void SetPauseHook(std::function<void(unsigned milliseconds)> hook);
 
 // A directory scan by name pattern ("folder\*.txt", matched without regard to
 // case) and attribute mask. Entries come sorted by name without regard to case,
