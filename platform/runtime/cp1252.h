@@ -68,16 +68,15 @@ constexpr auto Encode() {
 template <Utf8Literal S>
 inline constexpr auto kEncoded = Encode<S>();
 
-template <Utf8Literal S>
-inline const std::string kText{kEncoded<S>.data(), kEncoded<S>.size() - 1};
-
 // Run-time conversions, for host file names.
 std::string FromUtf8(std::string_view utf8);  // unmappable characters become '?'
 std::string ToUtf8(std::string_view text);
 
 }  // namespace cp1252
 
+// A function-local text, so that it is ready even for other statics' initialisers.
 template <cp1252::Utf8Literal S>
 const std::string& operator""_cp1252() {
-  return cp1252::kText<S>;
+  static const std::string text{cp1252::kEncoded<S>.data(), cp1252::kEncoded<S>.size() - 1};
+  return text;
 }
