@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include <vector>
+
 #include "platform/runtime/cp1252.h"
 #include "platform/windows/paths.h"
 
@@ -30,6 +32,20 @@ TCheckBox* Box(TForm* form, const char* name, int left, int top, int width, cons
   return box;
 }
 
+TmySQLQuery* Query(TForm* form, TmySQLDatabase* database, const char* name, const std::vector<std::string>& statement) {
+  auto* query = new TmySQLQuery(form);
+  query->Name = name;
+  query->Database = database;
+  for (const std::string& line : statement) query->SQL.Add(line);
+  return query;
+}
+
+TField* Field(TmySQLQuery* query, const char* name, const char* column, int size = 0) {
+  auto* field = new TField(query, column, size);
+  field->Name = name;
+  return field;
+}
+
 }  // namespace
 
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
@@ -45,6 +61,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
   CreateControls();
   CreateDataComponents();
+  CreatePrintComponents();
   mySQLDatabase1->SetConnected(true);
 }
 
@@ -120,4 +137,11 @@ void TForm1::CreateDataComponents() {
   qryTeste = query("qryTeste");
   qryEu = query("qryEu");
   qryInserir = query("qryInserir");
+}
+
+void TForm1::CreatePrintComponents() {
+  qryParametros = Query(this, mySQLDatabase1, "qryParametros", {"select * from cadparametos"});
+  qryParametrosImprCabecalho = Field(qryParametros, "qryParametrosImprCabecalho", "ImprCabecalho", 1);
+  // Read by the price layout as the query stands; no width is declared for it.
+  qryParametrosPrecoTablet = Field(qryParametros, "qryParametrosPrecoTablet", "PrecoTablet");
 }

@@ -58,6 +58,10 @@ class TForm1 : public TForm {
   TmySQLQuery* qryTeste;
   TmySQLQuery* qryEu;
   TmySQLQuery* qryInserir;
+  // Printed orders: the queries the page header reads and their fields.
+  TmySQLQuery* qryParametros;
+  TField* qryParametrosImprCabecalho;
+  TField* qryParametrosPrecoTablet;
 
   // Start-up: configuration, reconnection, then the import.
   void FormCreate(TObject* Sender);
@@ -71,6 +75,7 @@ class TForm1 : public TForm {
  private:
   void CreateControls();
   void CreateDataComponents();
+  void CreatePrintComponents();
   // Shows a failure in the error box; the program then exits with code 1.
   void ShowFailure(const std::exception& e);
   std::string ReadConfigLine(const std::string& path);

@@ -36,10 +36,23 @@ int Digits(std::string_view raw, std::size_t pos, std::size_t n) {
 
 }  // namespace
 
-TField::TField(const TmySQLQuery& query, int index, std::string name, int type)
-    : query_(query), index_(index), name_(std::move(name)), type_(type) {}
+TField::TField(TmySQLQuery* query, std::string fieldName, int size)
+    : TComponent(query), query_(*query), index_(-1), name_(std::move(fieldName)), type_(MYSQL_TYPE_NULL), size_(size) {
+  query->persistent_.push_back(this);
+}
 
-std::string_view TField::Raw() const { return query_.Cell(index_); }
+TField::TField(const TmySQLQuery& query, int index, std::string name, int type)
+    : TComponent(nullptr), query_(query), index_(index), name_(std::move(name)), type_(type) {}
+
+void TField::Bind(int index, int type) {
+  index_ = index;
+  type_ = type;
+}
+
+std::string_view TField::Raw() const {
+  std::string_view raw = query_.Cell(index_);
+  return size_ > 0 ? raw.substr(0, static_cast<std::size_t>(size_)) : raw;
+}
 
 bool TField::IsTemporal() const {
   return type_ == MYSQL_TYPE_DATE || type_ == MYSQL_TYPE_NEWDATE || type_ == MYSQL_TYPE_DATETIME ||
@@ -47,7 +60,7 @@ bool TField::IsTemporal() const {
 }
 
 bool TField::IsNull() const {
-  if (query_.CellIsNull(index_)) return true;
+  if (index_ < 0 || query_.CellIsNull(index_)) return true;
   // A zero date has no value of the date-time type.
   return IsTemporal() && type_ != MYSQL_TYPE_TIME && Raw().substr(0, 10) == "0000-00-00";
 }

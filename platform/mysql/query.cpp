@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/mysql/result_set.h"
@@ -120,6 +121,7 @@ void TmySQLQuery::ExecSQL() {
 }
 
 void TmySQLQuery::Close() {
+  for (TField* field : persistent_) field->Bind(-1, MYSQL_TYPE_NULL);
   fields_.clear();
   fieldIndex_.clear();
   result_.reset();
@@ -194,10 +196,30 @@ void TmySQLQuery::TakeResult(std::unique_ptr<mysql_detail::ResultSet> result) {
   result_ = std::move(result);
   const auto& columns = result_->Columns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(i), columns[i].name, columns[i].type));
     fieldIndex_.emplace(Lower(columns[i].name), static_cast<int>(i));
+    if (persistent_.empty())
+      fields_.push_back(std::unique_ptr<TField>(new TField(*this, static_cast<int>(i), columns[i].name, columns[i].type)));
   }
+  BindPersistentFields();
   First();
+}
+
+void TmySQLQuery::BindPersistentFields() {
+  for (TField* field : persistent_) {
+    auto it = fieldIndex_.find(Lower(field->FieldName()));
+    if (it == fieldIndex_.end()) {
+      Close();
+      throw EDatabaseError(Name + ": Field '" + field->FieldName() + "' not found");
+    }
+    field->Bind(it->second, result_->Columns()[static_cast<std::size_t>(it->second)].type);
+  }
+}
+
+void TmySQLQuery::Refresh() {
+  if (!Active()) throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
+  const int row = row_;
+  Open();
+  if (RecordCount() > 0) row_ = std::min(row, RecordCount() - 1);
 }
 
 // ---- navigation ----
@@ -219,8 +241,11 @@ void TmySQLQuery::Next() {
 }
 
 TField& TmySQLQuery::FieldByName(const std::string& name) {
-  auto it = fieldIndex_.find(Lower(name));
-  if (it == fieldIndex_.end()) throw EDatabaseError(Name + ": Field '" + name + "' not found");
+  const std::string key = Lower(name);
+  for (TField* field : persistent_)
+    if (Lower(field->FieldName()) == key) return *field;
+  auto it = fieldIndex_.find(key);
+  if (it == fieldIndex_.end() || !persistent_.empty()) throw EDatabaseError(Name + ": Field '" + name + "' not found");
   return *fields_[static_cast<std::size_t>(it->second)];
 }
 

@@ -19,10 +19,21 @@ class ResultSet;
 }
 
 // A result column, read on the query's current row.
-class TField {
+//
+// A query's fields are either made at each open, one per result column, or
+// declared for it beforehand (persistent fields, as a window declares them at
+// design time). A persistent field is owned by its query and outlives its
+// opens and closes: while the query is closed it reads as NULL. Once a query
+// has persistent fields, they are all the fields it has: every one must find
+// its column when the query opens, and the other result columns are not read.
+class TField : public TComponent {
  public:
-  TField(const TmySQLQuery& query, int index, std::string name, int type);
+  // A persistent field of the query for its column fieldName. A size above 0
+  // is the declared width of a text field: a longer value reads cut to it.
+  TField(TmySQLQuery* query, std::string fieldName, int size = 0);
+
   const std::string& FieldName() const { return name_; }
+  int Size() const { return size_; }
   bool IsNull() const;
   // NULL gives an empty text; numbers with the FormatSettings decimal separator;
   // DATE in the short date form, DATETIME with the long time (none at midnight).
@@ -34,6 +45,11 @@ class TField {
   TDateTime AsDateTime() const;
 
  private:
+  friend class TmySQLQuery;
+  // A field made at open for the result column index.
+  TField(const TmySQLQuery& query, int index, std::string name, int type);
+  // Points the field at a result column, or at none (index -1).
+  void Bind(int index, int type);
   std::string_view Raw() const;
   bool IsTemporal() const;
   TDateTime ParseTemporal(std::string_view raw) const;
@@ -42,6 +58,7 @@ class TField {
   int index_;
   std::string name_;
   int type_;
+  int size_ = 0;
 };
 
 // A parameter value, in one of two forms: a number (digits with an optional sign
@@ -80,7 +97,12 @@ class TmySQLQuery : public TComponent {
   bool Eof() const;
   void First();
   void Next();
-  // The first column of that name, without regard to case; an unknown name
+  // Runs the statement again and reads its rows anew, staying on the row of
+  // the same number (the last one when there are fewer now). A closed query
+  // raises EDatabaseError "<Name>: Cannot perform this operation on a closed dataset".
+  void Refresh();
+  // The field of that column name, without regard to case: the persistent
+  // field, or else the first result column of that name. An unknown name
   // raises EDatabaseError "<Name>: Field '<name>' not found".
   TField& FieldByName(const std::string& name);
   // The number the server generated for this connection's last insertion.
@@ -91,12 +113,14 @@ class TmySQLQuery : public TComponent {
   std::string_view Cell(int column) const;
 
  private:
+  friend class TField;  // a persistent field joins its query's list
   struct Statement;
   void PrepareParameters();
   void Run(bool wantResult);
   void RunText(bool wantResult);
   void RunPrepared(bool wantResult);
   void TakeResult(std::unique_ptr<mysql_detail::ResultSet> result);
+  void BindPersistentFields();
   [[noreturn]] void Fail(const std::string& message) const;
 
   // Parameters parsed from this statement text.
@@ -108,7 +132,8 @@ class TmySQLQuery : public TComponent {
 
   std::unique_ptr<Statement> statement_;
   std::unique_ptr<mysql_detail::ResultSet> result_;
-  std::vector<std::unique_ptr<TField>> fields_;
+  std::vector<TField*> persistent_;  // owned as components
+  std::vector<std::unique_ptr<TField>> fields_;  // made at open when there are no persistent fields
   std::map<std::string, int> fieldIndex_;  // lower-case name to first column
   int row_ = 0;
   bool eof_ = true;

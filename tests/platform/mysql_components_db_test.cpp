@@ -193,3 +193,84 @@ TEST_F(MySQLComponents, APreparedStatementIsPreparedOncePerText) {
   EXPECT_EQ(prepared() - before, 1);
   EXPECT_EQ(db_.Scalar("select sum(n) from t"), "10");
 }
+
+TEST_F(MySQLComponents, PersistentFieldsAreTheQuerysFieldsAndReadNullWhileClosed) {
+  FormatSettings.ShortDateFormat = "dd/mm/yyyy";
+  FormatSettings.DateSeparator = '/';
+  db_.Exec("CREATE TABLE p (code INT, name VARCHAR(80), born DATE, other VARCHAR(5));"
+           "INSERT INTO p VALUES (7, 'Mercado Central de Abastecimento', '2024-03-05', 'x'), (8, NULL, NULL, 'y')");
+  TField* code = new TField(query_, "code");
+  TField* name = new TField(query_, "NAME", 14);
+  TField* born = new TField(query_, "born");
+  Statement("select * from p order by code");
+
+  auto readsNull = [&] {
+    for (TField* field : {code, name, born}) {
+      EXPECT_TRUE(field->IsNull()) << field->FieldName();
+      EXPECT_EQ(field->AsString(), "") << field->FieldName();
+      EXPECT_EQ(field->AsInteger(), 0) << field->FieldName();
+    }
+  };
+  readsNull();
+  EXPECT_EQ(&query_->FieldByName("name"), name);
+
+  query_->Open();
+  EXPECT_EQ(code->AsInteger(), 7);
+  EXPECT_EQ(name->AsString(), "Mercado Centra");  // cut to its declared width
+  EXPECT_EQ(born->AsString(), "05/03/2024");
+  EXPECT_EQ(&query_->FieldByName("Code"), code);
+  try {
+    query_->FieldByName("other");  // a result column without a field of its own
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "qryTest: Field 'other' not found");
+  }
+  query_->Next();
+  EXPECT_EQ(code->AsString(), "8");
+  EXPECT_TRUE(name->IsNull());
+
+  query_->Close();
+  readsNull();
+
+  Statement("select code, name from p");
+  try {
+    query_->Open();
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "qryTest: Field 'born' not found");
+  }
+  EXPECT_FALSE(query_->Active());
+  readsNull();
+}
+
+TEST_F(MySQLComponents, RefreshReadsTheRowsAgainAndStaysOnTheRow) {
+  db_.Exec("CREATE TABLE r (n INT, s VARCHAR(10)); INSERT INTO r VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+  Statement("select * from r where n>=:low order by n");
+  query_->ParamByName("low").SetNumber("1");
+  try {
+    query_->Refresh();
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "qryTest: Cannot perform this operation on a closed dataset");
+  }
+
+  query_->Open();
+  query_->Next();
+  db_.Exec("UPDATE r SET s='B' WHERE n=2; INSERT INTO r VALUES (4, 'd')");
+  EXPECT_EQ(query_->FieldByName("s").AsString(), "b");
+  query_->Refresh();
+  EXPECT_EQ(query_->RecordCount(), 4);
+  EXPECT_EQ(query_->RecNo(), 2);
+  EXPECT_EQ(query_->FieldByName("s").AsString(), "B");
+
+  query_->Next();
+  query_->Next();
+  db_.Exec("DELETE FROM r WHERE n>=3");
+  query_->Refresh();
+  EXPECT_EQ(query_->RecNo(), 2);
+  EXPECT_FALSE(query_->Eof());
+  db_.Exec("DELETE FROM r");
+  query_->Refresh();
+  EXPECT_EQ(query_->RecNo(), 0);
+  EXPECT_TRUE(query_->Eof());
+}
