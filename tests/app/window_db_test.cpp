@@ -96,6 +96,22 @@ TEST_F(Window, KeysAndClicksHandledDuringTheImportStartNothingElse) {
   EXPECT_TRUE(Application.Terminated());
 }
 
+TEST_F(Window, ItsConnectionIsCompressedOverTcp) {
+  TmySQLDatabase* connection = window->mySQLDatabase1;
+  EXPECT_EQ(connection->ConnectOptions, std::set<TmySQLConnectOption>{TmySQLConnectOption::coCompress});
+  connection->SetConnected(false);
+  connection->Host = "127.0.0.1";
+  if (TestServerPort() != 3306) {  // a developer's second server
+    connection->Params.Clear();
+    connection->Params.Add("Port=" + std::to_string(TestServerPort()));
+    connection->Params.Add("TIMEOUT=30");
+  }
+  connection->SetConnected(true);
+  window->qryEu->SQL.Add("show session status like 'Compression'");
+  window->qryEu->Open();
+  EXPECT_EQ(window->qryEu->FieldByName("Value").AsString(), "ON");
+}
+
 TEST_F(Window, LogLinesCarryTheDateAndTime) {
   window->LogLine("Importando Arquivo x");
   window->LogLine("");

@@ -202,6 +202,27 @@ TEST_F(Import, RecordsAlreadyImportedAreNotedAndNotInsertedAgain) {
   EXPECT_EQ(Application.ExitCode, 0);
 }
 
+TEST_F(Import, TheExternalNumberIsField12) {
+  std::vector<std::string> order(22, "x");
+  order[0] = "16";
+  order[2] = "111";
+  order[3] = "3";
+  order[7] = "152";
+  order[10] = "7";
+  order[12] = "1001";
+  order[16] = order[17] = order[18] = "1";
+  machine.Receive("PEDIDO000001.txt", Lines({RecordLine(order)}));
+  RunImport();
+  EXPECT_EQ(db.Scalar("select NumPedExt from pedido"), "1001");
+
+  Application.Initialize();
+  order[2] = "222";
+  machine.Receive("PEDIDO000002.txt", Lines({RecordLine(order), "99|"}));
+  RunImport();
+  EXPECT_EQ(db.Scalar("select count(*) from pedido"), "1");
+  EXPECT_EQ(atPause.back().list.back(), "Pedido já importado anteriormente! Código Externo=1001"_cp1252);
+}
+
 TEST_F(Import, ValuesReachTheDatabaseByteForByte) {
   const std::string note = "d'\xE1gua \"x\" \\ # ; DROP TABLE pedido; -- \xC7\xE3o \x80";
   ClientRecord client{.document = "111.222.333-44", .name = "O'Brien \\ \"#1\"", .tradeName = "S\xE3o Jo\xE3o",

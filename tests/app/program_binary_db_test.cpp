@@ -1,0 +1,48 @@
+// The program file itself, run from another working folder as a scheduler runs it.
+#include <gtest/gtest.h>
+
+#include "exchange/exchange_folders.h"
+#include "tests/support/received_records.h"
+#include "tests/support/test_database.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("LC_ALL", "C.UTF-8", 1); }
+  void TearDown() override { unsetenv("LC_ALL"); }
+  TestDatabase db;
+  TestMachine machine;
+};
+
+}  // namespace
+
+TEST_F(Program, ImportsReportsAndEnds) {
+  machine.WriteConfig("localhost", db.Name());
+  machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{}.Line(), ItemRecord{}.Line()}));
+  std::string errors;
+  EXPECT_EQ(machine.RunProgram(errors), 0);
+  EXPECT_EQ(errors, "Zibalto - Automático v 1.00.00: Novos pedidos importados do Quorta! Verifique no retaguarda!\n");
+  EXPECT_EQ(db.Scalar("select count(*) from pedidoitens"), "1");
+  EXPECT_TRUE(machine.Inbox().empty());
+}
+
+TEST_F(Program, ExitsWithOneAfterAFailureItShows) {
+  machine.WriteConfig("localhost", db.Name());
+  machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{.client = "abc"}.Line()}));
+  std::string errors;
+  EXPECT_EQ(machine.RunProgram(errors), 1);
+  EXPECT_EQ(errors, "Zibalto - Automático v 1.00.00: 'abc' is not a valid integer value\n");
+
+  machine.WriteConfig("nohost.invalid", db.Name());
+  EXPECT_EQ(machine.RunProgram(errors), 1);
+  EXPECT_EQ(errors, "Zibalto - Automático v 1.00.00: Unknown server host 'nohost.invalid' (-2)\n");
+}
+
+TEST_F(Program, NothingToImportIsNoFailure) {
+  machine.WriteConfig("localhost", db.Name());
+  std::string errors;
+  EXPECT_EQ(machine.RunProgram(errors), 0);
+  EXPECT_EQ(errors, "Atenção: Não há itens a serem importados...\n");
+}
