@@ -96,7 +96,7 @@ void TApplication::PostClick(TControl* control) { Post({Message::Click, nullptr,
 void TApplication::PostClose(TForm* form) { Post({Message::Close, form, nullptr, 0, 0}); }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
-  WriteToTerminal(stderr, caption + ": " + text + "\n");
+  if (MessageOutput) WriteToTerminal(MessageOutput, caption + ": " + text + "\n");
   std::lock_guard lock(mutex_);
   shown_.push_back({caption, text, flags});
   return IDOK;

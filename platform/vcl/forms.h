@@ -3,6 +3,7 @@
 // is never drawn, and a message box is written to standard error as one line,
 // recorded, and answered at once with OK.
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -100,6 +101,8 @@ class TApplication : public TComponent {
   // The report of an error that nothing else handled.
   void ShowLastResortError(const std::exception& e);
   const std::vector<TShownMessage>& ShownMessages() const { return shown_; }
+  // Where message boxes are written (standard error); null writes them nowhere.
+  std::FILE* MessageOutput = stderr;
 
   // The full path of the program file: the running executable unless set.
   std::string ExeName() const;

@@ -55,7 +55,9 @@ void Drain(MYSQL* mysql) {
 
 }  // namespace
 
-TestDatabase::TestDatabase() : name_(NameOfRunningTest()) {
+TestDatabase::TestDatabase() : TestDatabase(NameOfRunningTest()) {}
+
+TestDatabase::TestDatabase(std::string name) : name_(std::move(name)) {
   mysql_ = ConnectToTestServer();
   Exec("DROP DATABASE IF EXISTS " + name_ + "; CREATE DATABASE " + name_ + "; USE " + name_);
   Exec(ReadFile(ZIBALTO_SCHEMA));

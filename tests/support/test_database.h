@@ -18,6 +18,7 @@ unsigned TestServerPort();
 class TestDatabase {
  public:
   TestDatabase();  // named after the running test
+  explicit TestDatabase(std::string name);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;

@@ -1,0 +1,50 @@
+// The text helpers and the number texts over arbitrary bytes.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "exchange/text_helpers.h"
+#include "platform/runtime/exceptions.h"
+#include "platform/runtime/format_settings.h"
+#include "platform/runtime/numbers.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  Check(CleanText(text).size() == text.size());
+  Check(CleanText(text).find_first_of("\r#'|") == std::string::npos);
+  Check(LineBreaksToSpaces(text).find_first_of("\r\n") == std::string::npos);
+  Check(CommaToPoint(text).find(',') == std::string::npos);
+  Check(DigitsOnly(text).find_first_not_of("0123456789") == std::string::npos && !DigitsOnly(text).empty());
+
+  FormatSettings.DecimalSeparator = size % 2 ? ',' : '.';
+  try {
+    StrToInt(text);
+  } catch (const EConvertError&) {
+  }
+  try {
+    double parsed = StrToFloat(text);
+    FloatToStr(parsed);
+  } catch (const EConvertError&) {
+  }
+  if (size >= sizeof(double)) {
+    double value;
+    std::memcpy(&value, data, sizeof value);
+    for (const char* picture : {"000", "0.000", "0.00", "0000000000"}) {
+      std::string formatted = FormatFloat(picture, value);
+      Check(!formatted.empty());
+      if (std::isfinite(value) && std::fabs(value) < 1e15) Check(formatted.size() <= 32);
+    }
+    FloatToStr(value);
+  }
+  return 0;
+}
