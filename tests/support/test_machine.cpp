@@ -80,7 +80,8 @@ int TestMachine::RunProgram(std::string& errors) const {
   const std::string program = programFolder + "/zibalto";
   if (!fs::exists(program)) fs::copy_file(ZIBALTO_BINARY, program);
   const std::string errorFile = root + "/stderr.txt";
-  int status = std::system(("cd / && '" + program + "' 2>'" + errorFile + "'").c_str());
+  // A run that hangs is cut after two minutes (exit code 124).
+  int status = std::system(("cd / && timeout 120 '" + program + "' 2>'" + errorFile + "'").c_str());
   errors = Read(errorFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
