@@ -144,4 +144,75 @@ void TForm1::CreatePrintComponents() {
   qryParametrosImprCabecalho = Field(qryParametros, "qryParametrosImprCabecalho", "ImprCabecalho", 1);
   // Read by the price layout as the query stands; no width is declared for it.
   qryParametrosPrecoTablet = Field(qryParametros, "qryParametrosPrecoTablet", "PrecoTablet");
+
+  qryEmpresa = Query(this, mySQLDatabase1, "qryEmpresa", {"select * from cadempresa"});
+  qryEmpresacnpj = Field(qryEmpresa, "qryEmpresacnpj", "cnpj", 20);
+  qryEmpresafantasia = Field(qryEmpresa, "qryEmpresafantasia", "fantasia", 50);
+  qryEmpresaendereco = Field(qryEmpresa, "qryEmpresaendereco", "endereco", 50);
+  qryEmpresacep = Field(qryEmpresa, "qryEmpresacep", "cep", 13);
+  qryEmpresacidade = Field(qryEmpresa, "qryEmpresacidade", "cidade", 30);
+  qryEmpresauf = Field(qryEmpresa, "qryEmpresauf", "uf", 2);
+  qryEmpresatelefone = Field(qryEmpresa, "qryEmpresatelefone", "telefone", 15);
+
+  // The items of the orders dated today; the header never runs it.
+  qryPedido = Query(this, mySQLDatabase1, "qryPedido",
+                    {"SELECT cadprod.referencia,pedido.numped,pedido.dtpedido,cadcliente.codcli,",
+                     "cadcliente.cliente,pedido.vlliquido,cadcliente.numero,pedido.codfunc,",
+                     "cadcliente.fantasia,Pedido.vldesconto,",
+                     "pedidoitens.codprod,pedidoitens.qt,pedidoitens.punit,pedidoitens.vlliq,",
+                     "cadprod.descricao,cadcliente.endereco,cadcliente.bairro,cadcliente.cidade,",
+                     "cadcliente.uf,pedido.tipopedido,cadcliente.cep,cadprod.und,",
+                     "cadcliente.tel1,cadcliente.cpf,cadcliente.cnpj,cadcliente.ie",
+                     ",cadprod.ean13",
+                     ",pedido.ModFrete,",
+                     "pedido.obs2,",
+                     "pedido.dtprevisao",
+                     "",
+                     "FROM pedido,cadcliente,pedidoitens,cadprod",
+                     "",
+                     "WHERE pedido.codcli=cadcliente.codcli",
+                     "AND pedido.dtpedido BETWEEN CURRENT_DATE AND CURRENT_DATE",
+                     "AND pedidoitens.numped=pedido.numped",
+                     "and pedidoitens.codprod=cadprod.codprod"});
+  qryPedidonumped = Field(qryPedido, "qryPedidonumped", "numped");
+  qryPedidodtpedido = Field(qryPedido, "qryPedidodtpedido", "dtpedido");
+  qryPedidodtprevisao = Field(qryPedido, "qryPedidodtprevisao", "dtprevisao");
+  qryPedidocodfunc = Field(qryPedido, "qryPedidocodfunc", "codfunc");
+  qryPedidocodcli = Field(qryPedido, "qryPedidocodcli", "codcli");
+  qryPedidocliente = Field(qryPedido, "qryPedidocliente", "cliente", 80);
+  qryPedidofantasia = Field(qryPedido, "qryPedidofantasia", "fantasia", 50);
+  qryPedidotel1 = Field(qryPedido, "qryPedidotel1", "tel1", 15);
+  qryPedidocnpj = Field(qryPedido, "qryPedidocnpj", "cnpj", 20);
+  qryPedidocpf = Field(qryPedido, "qryPedidocpf", "cpf", 15);
+  qryPedidoendereco = Field(qryPedido, "qryPedidoendereco", "endereco", 50);
+  qryPedidonumero = Field(qryPedido, "qryPedidonumero", "numero", 20);
+  qryPedidocidade = Field(qryPedido, "qryPedidocidade", "cidade", 30);
+  qryPedidouf = Field(qryPedido, "qryPedidouf", "uf", 2);
+  qryPedidobairro = Field(qryPedido, "qryPedidobairro", "bairro", 30);
+  qryPedidocep = Field(qryPedido, "qryPedidocep", "cep", 15);
+
+  qryUsuario = Query(this, mySQLDatabase1, "qryUsuario", {"select ifnull(apelido,nome) nome from cadfunc"});
+  qryUsuarionome = Field(qryUsuario, "qryUsuarionome", "nome", 50);
+  qryFuncionario = Query(this, mySQLDatabase1, "qryFuncionario",
+                         {"SELECT * from cadfunc", "where recebecomissao='S'", "order by nome"});
+  qryFuncionarionome = Field(qryFuncionario, "qryFuncionarionome", "nome", 50);
+
+  RDprint2 = new TRDprint(this);
+  RDprint2->Name = "RDprint2";
+  RDprint2->Impressora = TRDImpressora::Epson;
+  RDprint2->TamanhoQteLinhas = 66;
+  RDprint2->TamanhoQteColunas = 80;
+  RDprint2->TamanhoQteLPP = TRDLinhasPorPolegada::Seis;
+  RDprint2->FonteTamanhoPadrao = TRDFonteTamanho::S10cpp;
+  RDprint2->FonteEstiloPadrao = 0;
+  RDprint2->Orientacao = TPrinterOrientation::poPortrait;
+  RDprint2->Margens = {10, 10, 10, 10};
+  RDprint2->NumerodeCopias = 1;
+  RDprint2->OpcoesPreview = {false, "Orçamento"_cp1252, 100, clWhite, clBlack};
+  RDprint2->MostrarProgresso = true;
+  RDprint2->UsaGerenciadorImpr = true;
+  RDprint2->Acentuacao = TRDAcentuacao::Transliterate;
+  RDprint2->TitulodoRelatorio = "Orçamento"_cp1252;
+  RDprint2->CaptionSetup = "Orçamento"_cp1252;
+  RDprint2->OnNewPage = [this](TObject* sender, int page) { RDprint2NewPage(sender, page); };
 }

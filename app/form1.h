@@ -9,6 +9,7 @@
 #include "platform/gauges/gauge.h"
 #include "platform/mysql/database.h"
 #include "platform/mysql/query.h"
+#include "platform/rdprint/rdprint.h"
 #include "platform/runtime/string_list.h"
 #include "platform/runtime/text_file.h"
 #include "platform/vcl/forms.h"
@@ -62,6 +63,38 @@ class TForm1 : public TForm {
   TmySQLQuery* qryParametros;
   TField* qryParametrosImprCabecalho;
   TField* qryParametrosPrecoTablet;
+  TmySQLQuery* qryEmpresa;
+  TField* qryEmpresacnpj;
+  TField* qryEmpresafantasia;
+  TField* qryEmpresaendereco;
+  TField* qryEmpresacep;
+  TField* qryEmpresacidade;
+  TField* qryEmpresauf;
+  TField* qryEmpresatelefone;
+  // Placed on the order being printed by the code that prints.
+  TmySQLQuery* qryPedido;
+  TField* qryPedidonumped;
+  TField* qryPedidodtpedido;
+  TField* qryPedidodtprevisao;
+  TField* qryPedidocodfunc;
+  TField* qryPedidocodcli;
+  TField* qryPedidocliente;
+  TField* qryPedidofantasia;
+  TField* qryPedidotel1;
+  TField* qryPedidocnpj;
+  TField* qryPedidocpf;
+  TField* qryPedidoendereco;
+  TField* qryPedidonumero;
+  TField* qryPedidocidade;
+  TField* qryPedidouf;
+  TField* qryPedidobairro;
+  TField* qryPedidocep;
+  // Placed on the user who entered the order by the code that prints.
+  TmySQLQuery* qryUsuario;
+  TField* qryUsuarionome;
+  TmySQLQuery* qryFuncionario;
+  TField* qryFuncionarionome;
+  TRDprint* RDprint2;
 
   // Start-up: configuration, reconnection, then the import.
   void FormCreate(TObject* Sender);
@@ -71,6 +104,8 @@ class TForm1 : public TForm {
   void BitBtn2Click(TObject* Sender);
   // Appends "dd/mm/yyyy hh:nn:ss - " and the text to the log.
   void LogLine(const std::string& text);
+  // The page header of a printed order, at the start of each page.
+  void RDprint2NewPage(TObject* Sender, int Pagina);
 
  private:
   void CreateControls();
@@ -91,6 +126,14 @@ class TForm1 : public TForm {
   void ImportClient(const TStringList& record);
   void ImportVisitWithoutSale(const TStringList& record);
 
+  // Printed-order page header.
+  void PrintPackingListHeader();
+  void PrintQuotationHeader(const std::string& company);
+  void PrintPaymentForm();
+  void PrintSeller(bool packingList);
+  void PrintClientBlock();
+  void PrintItemHeads();
+
   // State of the window's module.
   std::string SysFilePath;
   std::string ConfigLine;
@@ -101,6 +144,8 @@ class TForm1 : public TForm {
   std::string OrderSeller;
   std::string OrderClient;
   std::string OrderNumber;
+  // Printed on the blank lines of the page header; nothing sets it.
+  std::string PrintSeparator;
   // Set while the import or the export runs, so that a key or click handled
   // inside it cannot start a second one.
   bool CommandRunning = false;
