@@ -68,6 +68,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
 void TForm1::CreateControls() {
   BitBtn1 = Place<TAdvGlowButton>(this, "BitBtn1", 8, 3, 100, 35);
   BitBtn1->Caption = "Exportar";
+  BitBtn1->OnClick = [this](TObject* sender) { BitBtn1Click(sender); };
   BitBtn2 = Place<TAdvGlowButton>(this, "BitBtn2", 341, 3, 100, 35);
   BitBtn2->Caption = "Importar";
   BitBtn2->OnClick = [this](TObject* sender) { BitBtn2Click(sender); };
@@ -137,6 +138,15 @@ void TForm1::CreateDataComponents() {
   qryTeste = query("qryTeste");
   qryEu = query("qryEu");
   qryInserir = query("qryInserir");
+  qryProd = query("qryProd");
+  qryVendedor = query("qryVendedor");
+  qryCidades = query("qryCidades");
+  qryCondPgto = query("qryCondPgto");
+  qrySecao = query("qrySecao");
+  qryTabelas = query("qryTabelas");
+  qryCliente = query("qryCliente");
+  qryRota = query("qryRota");
+  qryClienteRota = query("qryClienteRota");
 }
 
 void TForm1::CreatePrintComponents() {

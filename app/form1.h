@@ -3,6 +3,7 @@
 // handlers, their helpers and the state they share.
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "platform/advglowbutton/adv_glow_button.h"
@@ -59,6 +60,15 @@ class TForm1 : public TForm {
   TmySQLQuery* qryTeste;
   TmySQLQuery* qryEu;
   TmySQLQuery* qryInserir;
+  TmySQLQuery* qryProd;
+  TmySQLQuery* qryVendedor;
+  TmySQLQuery* qryCidades;
+  TmySQLQuery* qryCondPgto;
+  TmySQLQuery* qrySecao;
+  TmySQLQuery* qryTabelas;
+  TmySQLQuery* qryCliente;
+  TmySQLQuery* qryRota;
+  TmySQLQuery* qryClienteRota;
   // Printed orders: the queries the page header reads and their fields.
   TmySQLQuery* qryParametros;
   TField* qryParametrosImprCabecalho;
@@ -102,6 +112,8 @@ class TForm1 : public TForm {
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   // The import of the received files.
   void BitBtn2Click(TObject* Sender);
+  // The master-data export into the synchronisation tool's outbox.
+  void BitBtn1Click(TObject* Sender);
   // Appends "dd/mm/yyyy hh:nn:ss - " and the text to the log.
   void LogLine(const std::string& text);
   // The page header of a printed order, at the start of each page.
@@ -125,6 +137,32 @@ class TForm1 : public TForm {
   void ImportOrderItem(const TStringList& record);
   void ImportClient(const TStringList& record);
   void ImportVisitWithoutSale(const TStringList& record);
+
+  // Export.
+  void DefaultOutOfLineFlags();
+  void ExportLayoutVersion();
+  void ExportSellers();
+  void ExportCities();
+  void ExportPaymentConditions();
+  void ExportBranches();
+  void ExportPaymentForms();
+  void ExportProductGroups();
+  void ExportBrands();
+  void ExportPriceLists();
+  void ExportVisitReasons();
+  void WriteCodeAndName(TmySQLQuery* query, const char* layout, const char* code, const char* name);
+  void ExportClients();
+  void WriteClientRecord();
+  void ExportReceivables();
+  void WriteField(const std::string& text);
+  void EndRecord();
+  // The export row loop: opens the statement, shows the progress, runs
+  // writeRecord once per row and lets the window handle its messages.
+  void ExportRows(TmySQLQuery* query, const std::string& statement, const std::string& nameField,
+                  const std::function<void()>& writeRecord, bool pauseAtStart = false);
+  void StartProgress(const TmySQLQuery* query);
+  void PauseAtStart();
+  void ExportEachRow(TmySQLQuery* query, const std::string& nameField, const std::function<void()>& writeRecord);
 
   // Printed-order page header.
   void PrintPackingListHeader();

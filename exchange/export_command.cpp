@@ -1,0 +1,71 @@
+#include "app/form1.h"
+#include "app/running_command.h"
+#include "exchange/exchange_folders.h"
+#include "platform/windows/file_services.h"
+
+namespace {
+
+// The writers in the order of the export file, each gated by its box, which is
+// read only when its turn comes. cb10, cb21 and cb22 have no writer.
+struct Writer {
+  TCheckBox* TForm1::*box;
+  void (TForm1::*write)();
+};
+
+// Closes the export file when the command ends, after a failure too, so the
+// next run can create it again. A failing close is of no consequence.
+class CloseAtEnd {
+ public:
+  explicit CloseAtEnd(TextFile& file) : file_(file) {}
+  ~CloseAtEnd() {
+    try {
+      file_.Close();
+    } catch (const std::exception&) {
+    }
+  }
+  CloseAtEnd(const CloseAtEnd&) = delete;
+  CloseAtEnd& operator=(const CloseAtEnd&) = delete;
+
+ private:
+  TextFile& file_;
+};
+
+}  // namespace
+
+void TForm1::BitBtn1Click(TObject*) {
+  if (CommandRunning) return;
+  RunningCommand running(CommandRunning);
+  static const Writer writers[] = {
+      {&TForm1::cb01, &TForm1::ExportLayoutVersion}, {&TForm1::cb02, &TForm1::ExportSellers},
+      {&TForm1::cb03, &TForm1::ExportCities},        {&TForm1::cb04, &TForm1::ExportPaymentConditions},
+      {&TForm1::cb05, &TForm1::ExportBranches},      {&TForm1::cb06, &TForm1::ExportPaymentForms},
+      {&TForm1::cb07, &TForm1::ExportProductGroups}, {&TForm1::cb08, &TForm1::ExportBrands},
+      {&TForm1::cb09, &TForm1::ExportPriceLists},    {&TForm1::cb11, &TForm1::ExportVisitReasons},
+      {&TForm1::cb18, &TForm1::ExportClients},       {&TForm1::cb19, &TForm1::ExportReceivables},
+  };
+
+  // Whether the folders exist shows when the file is created.
+  ForceDirectories(kExportBackupFolder);
+  ForceDirectories(kOutboxFolder);
+  ExchangeFile.Assign(kExportFile);
+  ExchangeFile.Rewrite();
+  CloseAtEnd closeAtEnd(ExchangeFile);
+  DefaultOutOfLineFlags();
+  for (const Writer& writer : writers)
+    if ((this->*writer.box)->Checked) (this->*writer.write)();
+}
+
+// The product layouts select only products flagged 'N'; a product without a
+// flag counts as in line.
+void TForm1::DefaultOutOfLineFlags() {
+  qryProd->Close();
+  qryProd->SQL.Clear();
+  qryProd->SQL.Add("update cadprod set foradelinha='N' where foradelinha is null");
+  qryProd->ExecSQL();
+}
+
+void TForm1::ExportLayoutVersion() {
+  WriteField("01");
+  WriteField("2.7");
+  EndRecord();
+}
