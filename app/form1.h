@@ -151,11 +151,18 @@ class TForm1 : public TForm {
   void ExportPriceLists();
   void ExportVisitReasons();
   void WriteCodeAndName(TmySQLQuery* query, const char* layout, const char* code, const char* name);
+  void ExportProductPrices();
+  void WritePriceRecord(bool perTable);
+  void ExportProducts();
+  void WriteProductRecord();
   void ExportClients();
   void WriteClientRecord();
   void ExportReceivables();
+  void ExportRoutes();
   void WriteField(const std::string& text);
   void EndRecord();
+  // Writes the field that value() gives, or "0" when any part of it fails.
+  void WriteGuardedField(const std::function<std::string()>& value);
   // The export row loop: opens the statement, shows the progress, runs
   // writeRecord once per row and lets the window handle its messages.
   void ExportRows(TmySQLQuery* query, const std::string& statement, const std::string& nameField,

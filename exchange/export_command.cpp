@@ -41,7 +41,9 @@ void TForm1::BitBtn1Click(TObject*) {
       {&TForm1::cb05, &TForm1::ExportBranches},      {&TForm1::cb06, &TForm1::ExportPaymentForms},
       {&TForm1::cb07, &TForm1::ExportProductGroups}, {&TForm1::cb08, &TForm1::ExportBrands},
       {&TForm1::cb09, &TForm1::ExportPriceLists},    {&TForm1::cb11, &TForm1::ExportVisitReasons},
+      {&TForm1::cb13, &TForm1::ExportProductPrices}, {&TForm1::cb15, &TForm1::ExportProducts},
       {&TForm1::cb18, &TForm1::ExportClients},       {&TForm1::cb19, &TForm1::ExportReceivables},
+      {&TForm1::cb20, &TForm1::ExportRoutes},
   };
 
   // Whether the folders exist shows when the file is created.

@@ -24,6 +24,14 @@ void TForm1::WriteField(const std::string& text) {
 
 void TForm1::EndRecord() { ExchangeFile.Write("\r\n"); }
 
+void TForm1::WriteGuardedField(const std::function<std::string()>& value) {
+  try {
+    WriteField(value());
+  } catch (const std::exception&) {
+    WriteField("0");
+  }
+}
+
 void TForm1::ExportRows(TmySQLQuery* query, const std::string& statement, const std::string& nameField,
                         const std::function<void()>& writeRecord, bool pauseAtStart) {
   OpenStatement(query, statement);

@@ -21,6 +21,9 @@ RUNTIME_EXCEPTION_CLASS(EInOutError, Exception)
 RUNTIME_EXCEPTION_CLASS(EConvertError, Exception)
 RUNTIME_EXCEPTION_CLASS(EStringListError, Exception)
 RUNTIME_EXCEPTION_CLASS(EDatabaseError, Exception)
+// Floating-point faults; "Invalid floating point operation" for a result that is no finite number.
+RUNTIME_EXCEPTION_CLASS(EMathError, Exception)
+RUNTIME_EXCEPTION_CLASS(EInvalidOp, EMathError)
 
 // Ends a command silently: the default error handling shows nothing for it.
 class EAbort : public Exception {

@@ -67,13 +67,13 @@ TEST_F(ExportCommand, BoxesWithoutAWriterGiveAnEmptyFileAfterTheFlagUpdate) {
 TEST_F(ExportCommand, TheBoxesAsAtStartWriteTheirLayoutsInTheTableOrder) {
   FillEveryTable(db);
   Export();
-  EXPECT_EQ(LayoutNumbers(ExportLines()),
-            (std::vector<std::string>{"01", "02", "03", "04", "05", "06", "07", "08", "09", "11", "18", "19"}));
+  EXPECT_EQ(LayoutNumbers(ExportLines()), (std::vector<std::string>{"01", "02", "03", "04", "05", "06", "07", "08",
+                                                                    "09", "11", "13", "15", "18", "19"}));
 
-  // The second run's file holds only its own records.
-  Tick({&TForm1::cb19, &TForm1::cb01});
+  // Routes come last; the second run's file holds only its own records.
+  Tick({&TForm1::cb20, &TForm1::cb19, &TForm1::cb01});
   Export();
-  EXPECT_EQ(LayoutNumbers(ExportLines()), (std::vector<std::string>{"01", "19"}));
+  EXPECT_EQ(LayoutNumbers(ExportLines()), (std::vector<std::string>{"01", "19", "20", "21"}));
 }
 
 TEST_F(ExportCommand, ABoxIsReadOnlyWhenItsTurnComes) {
