@@ -39,9 +39,10 @@ bool ReadsAsNumber(const std::string& text, std::string& number) {
 
 struct TmySQLQuery::Statement {
   MYSQL_STMT* stmt = nullptr;
-  std::string text;
+  MYSQL_RES* meta = nullptr;  // the result's columns; null for a statement without rows
   unsigned generation = 0;
   ~Statement() {
+    if (meta) mysql_free_result(meta);
     if (stmt) mysql_stmt_close(stmt);
   }
 };
@@ -65,6 +66,8 @@ TmySQLQuery::~TmySQLQuery() { Close(); }
 void TmySQLQuery::Fail(const std::string& message) const { throw EmySQLDatabaseError(Name + ": " + message); }
 
 void TmySQLQuery::PrepareParameters() {
+  if (SQL.Changes() == parsedChanges_) return;
+  parsedChanges_ = SQL.Changes();
   std::string text = SQL.Text();
   if (text == parsedText_) return;
   parsedText_ = text;
@@ -99,6 +102,7 @@ void TmySQLQuery::PrepareParameters() {
     serverText_ += c;
   }
   params_ = std::move(kept);
+  statement_ = paramOrder_.empty() ? nullptr : &statements_[serverText_];
 }
 
 TmySQLParam& TmySQLQuery::ParamByName(const std::string& name) {
@@ -122,8 +126,6 @@ void TmySQLQuery::ExecSQL() {
 
 void TmySQLQuery::Close() {
   for (TField* field : persistent_) field->Bind(-1, MYSQL_TYPE_NULL);
-  fields_.clear();
-  fieldIndex_.clear();
   result_.reset();
   row_ = 0;
   eof_ = true;
@@ -158,19 +160,21 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
     numbers.push_back(param.form_ == TmySQLParam::Form::Number);
   }
 
+  // A statement text this query ran before on this connection is not prepared again.
   MYSQL* mysql = Database->Handle();
-  if (!statement_ || statement_->text != serverText_ || statement_->generation != Database->Generation()) {
-    statement_.reset();
+  std::unique_ptr<Statement>& statement = *statement_;
+  if (!statement || statement->generation != Database->Generation()) {
+    statement.reset();
     auto fresh = std::make_unique<Statement>();
     fresh->stmt = mysql_stmt_init(mysql);
     if (!fresh->stmt) Database->RaiseError();
     if (mysql_stmt_prepare(fresh->stmt, serverText_.data(), serverText_.size()))
       throw EmySQLDatabaseError(mysql_stmt_error(fresh->stmt), mysql_stmt_errno(fresh->stmt));
-    fresh->text = serverText_;
+    fresh->meta = mysql_stmt_result_metadata(fresh->stmt);
     fresh->generation = Database->Generation();
-    statement_ = std::move(fresh);
+    statement = std::move(fresh);
   }
-  MYSQL_STMT* stmt = statement_->stmt;
+  MYSQL_STMT* stmt = statement->stmt;
 
   std::vector<MYSQL_BIND> binds(values.size());
   std::vector<unsigned long> lengths(values.size());
@@ -183,22 +187,28 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
   }
   if (mysql_stmt_bind_param(stmt, binds.data()) || mysql_stmt_execute(stmt)) {
     EmySQLDatabaseError error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
-    statement_.reset();
+    statement.reset();
     throw error;
   }
   insertId_ = mysql_stmt_insert_id(stmt);
-  auto result = mysql_detail::StoreStatementResult(stmt);
+  auto result = mysql_detail::StoreStatementResult(stmt, statement->meta);
   if (wantResult) TakeResult(std::move(result));
 }
 
 void TmySQLQuery::TakeResult(std::unique_ptr<mysql_detail::ResultSet> result) {
   if (!result) return;
   result_ = std::move(result);
+  // The same columns as at the last open keep their fields.
   const auto& columns = result_->Columns();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    fieldIndex_.emplace(Lower(columns[i].name), static_cast<int>(i));
-    if (persistent_.empty())
-      fields_.push_back(std::unique_ptr<TField>(new TField(*this, static_cast<int>(i), columns[i].name, columns[i].type)));
+  if (columns != fieldColumns_) {
+    fieldColumns_ = columns;
+    fields_.clear();
+    fieldIndex_.clear();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      fieldIndex_.emplace(Lower(columns[i].name), static_cast<int>(i));
+      if (persistent_.empty())
+        fields_.push_back(std::unique_ptr<TField>(new TField(*this, static_cast<int>(i), columns[i].name, columns[i].type)));
+    }
   }
   BindPersistentFields();
   First();
@@ -245,7 +255,8 @@ TField& TmySQLQuery::FieldByName(const std::string& name) {
   for (TField* field : persistent_)
     if (Lower(field->FieldName()) == key) return *field;
   auto it = fieldIndex_.find(key);
-  if (it == fieldIndex_.end() || !persistent_.empty()) throw EDatabaseError(Name + ": Field '" + name + "' not found");
+  if (!Active() || it == fieldIndex_.end() || !persistent_.empty())
+    throw EDatabaseError(Name + ": Field '" + name + "' not found");
   return *fields_[static_cast<std::size_t>(it->second)];
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mysql/column.h"
 #include "platform/mysql/database.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/string_list.h"
@@ -124,16 +125,19 @@ class TmySQLQuery : public TComponent {
   [[noreturn]] void Fail(const std::string& message) const;
 
   // Parameters parsed from this statement text.
+  unsigned parsedChanges_ = ~0u;  // SQL.Changes() when it was last parsed
   std::string parsedText_;
   std::string serverText_;  // the text with "?" in place of the names
   std::vector<std::string> paramOrder_;  // lower-case names, one per placeholder
   std::vector<std::string> paramNames_;  // the same, as written
   std::map<std::string, TmySQLParam> params_;
 
-  std::unique_ptr<Statement> statement_;
+  std::map<std::string, std::unique_ptr<Statement>> statements_;  // by statement text
+  std::unique_ptr<Statement>* statement_ = nullptr;  // the current text's, when it has parameters
   std::unique_ptr<mysql_detail::ResultSet> result_;
   std::vector<TField*> persistent_;  // owned as components
   std::vector<std::unique_ptr<TField>> fields_;  // made at open when there are no persistent fields
+  std::vector<mysql_detail::Column> fieldColumns_;  // the columns they were made for
   std::map<std::string, int> fieldIndex_;  // lower-case name to first column
   int row_ = 0;
   bool eof_ = true;

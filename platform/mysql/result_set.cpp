@@ -80,7 +80,6 @@ class StatementResult : public ResultSet {
         b.buffer_length = 0;
       }
     }
-    mysql_free_result(meta);
     if (mysql_stmt_bind_result(stmt_, binds_.data())) throw EmySQLDatabaseError(mysql_stmt_error(stmt_), mysql_stmt_errno(stmt_));
     CollectRows(mysql_stmt_row_tell(stmt_), rows_);
   }
@@ -166,13 +165,9 @@ std::unique_ptr<ResultSet> StoreTextResult(MYSQL* mysql) {
   return std::make_unique<TextResult>(res);
 }
 
-std::unique_ptr<ResultSet> StoreStatementResult(MYSQL_STMT* stmt) {
-  MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
+std::unique_ptr<ResultSet> StoreStatementResult(MYSQL_STMT* stmt, MYSQL_RES* meta) {
   if (!meta) return nullptr;
-  if (mysql_stmt_store_result(stmt)) {
-    mysql_free_result(meta);
-    throw EmySQLDatabaseError(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
-  }
+  if (mysql_stmt_store_result(stmt)) throw EmySQLDatabaseError(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
   return std::make_unique<StatementResult>(stmt, meta);
 }
 

@@ -7,12 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace mysql_detail {
+#include "platform/mysql/column.h"
 
-struct Column {
-  std::string name;
-  int type;  // enum_field_types
-};
+namespace mysql_detail {
 
 class ResultSet {
  public:
@@ -32,7 +29,8 @@ class ResultSet {
 
 // The result of the statement just run on the connection (text protocol), or null when it has none.
 std::unique_ptr<ResultSet> StoreTextResult(MYSQL* mysql);
-// The result of the prepared statement just executed, or null when it has none.
-std::unique_ptr<ResultSet> StoreStatementResult(MYSQL_STMT* stmt);
+// The result of the prepared statement just executed, described by its result
+// metadata (which the caller keeps), or null when it has none.
+std::unique_ptr<ResultSet> StoreStatementResult(MYSQL_STMT* stmt, MYSQL_RES* meta);
 
 }  // namespace mysql_detail

@@ -20,6 +20,7 @@ std::string TStringList::Text() const {
 
 void TStringList::SetText(std::string_view text) {
   items_.clear();
+  ++changes_;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;

@@ -7,8 +7,16 @@
 class TStringList {
  public:
   int Count() const { return static_cast<int>(items_.size()); }
-  void Add(std::string s) { items_.push_back(std::move(s)); }
-  void Clear() { items_.clear(); }
+  void Add(std::string s) {
+    items_.push_back(std::move(s));
+    ++changes_;
+  }
+  void Clear() {
+    items_.clear();
+    ++changes_;
+  }
+  // Counts the changes, so that users can tell cheaply whether the list changed.
+  unsigned Changes() const { return changes_; }
   // Raises EStringListError "List index out of bounds (%d)".
   const std::string& operator[](int index) const;
 
@@ -26,4 +34,5 @@ class TStringList {
 
  private:
   std::vector<std::string> items_;
+  unsigned changes_ = 0;
 };

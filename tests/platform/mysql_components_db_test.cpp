@@ -98,6 +98,8 @@ TEST_F(MySQLComponents, ValuesReadAsTheDatabaseComponentsGiveThem) {
   } catch (const EDatabaseError& e) {
     EXPECT_STREQ(e.what(), "qryTest: Field 'IMEI' not found");
   }
+  query_->Close();
+  EXPECT_THROW(query_->FieldByName("i"), EDatabaseError);  // a closed query has no fields
 }
 
 TEST_F(MySQLComponents, PreparedResultsGiveTheSameTexts) {
