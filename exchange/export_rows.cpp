@@ -18,7 +18,8 @@ void ForEachRow(TmySQLQuery* query, const std::function<void()>& visit) {
 // Each field is flushed as soon as it is written, so that an export that
 // fails leaves everything written before the failure in the file.
 void TForm1::WriteField(const std::string& text) {
-  ExchangeFile.Write(text + "|");
+  ExchangeFile.Write(text);
+  ExchangeFile.Write("|");
   ExchangeFile.Flush();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/mysql/query.h"
 #include "platform/runtime/exceptions.h"
+#include "platform/runtime/format_settings.h"
 #include "platform/runtime/numbers.h"
 
 namespace {
@@ -32,6 +33,29 @@ int Digits(std::string_view raw, std::size_t pos, std::size_t n) {
   if (pos + n > raw.size()) return 0;
   std::from_chars(raw.data() + pos, raw.data() + pos + n, value);
   return value;
+}
+
+// The general float text of a DECIMAL's text, straight from its digits when the
+// trip through a double would give the same: up to 15 significant digits, not
+// so small that the text turns to an exponent.
+std::string DecimalText(std::string_view raw) {
+  const bool negative = !raw.empty() && raw[0] == '-';
+  std::string_view digits = negative ? raw.substr(1) : raw;
+  const std::size_t point = digits.find('.');
+  std::string_view whole = digits.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+  while (!whole.empty() && whole[0] == '0') whole.remove_prefix(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  const std::size_t leadingZeros = whole.empty() ? fraction.find_first_not_of('0') : 0;
+  if (whole.empty() && leadingZeros == std::string_view::npos) return "0";
+  if (whole.size() + fraction.size() - leadingZeros > 15 || leadingZeros >= 5) return FloatToStr(ParsePlainNumber(raw));
+  std::string text = negative ? "-" : "";
+  text += whole.empty() ? std::string_view("0") : whole;
+  if (!fraction.empty()) {
+    text += FormatSettings.DecimalSeparator;
+    text += fraction;
+  }
+  return text;
 }
 
 }  // namespace
@@ -87,6 +111,7 @@ TDateTime TField::ParseTemporal(std::string_view raw) const {
 std::string TField::AsString() const {
   if (IsNull()) return "";
   std::string_view raw = Raw();
+  if (type_ == MYSQL_TYPE_DECIMAL || type_ == MYSQL_TYPE_NEWDECIMAL) return DecimalText(raw);
   if (IsRealType(type_)) return FloatToStr(ParsePlainNumber(raw));
   switch (type_) {
     case MYSQL_TYPE_DATE:

@@ -204,8 +204,9 @@ void TmySQLQuery::TakeResult(std::unique_ptr<mysql_detail::ResultSet> result) {
     fieldColumns_ = columns;
     fields_.clear();
     fieldIndex_.clear();
+    lookups_.clear();
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      fieldIndex_.emplace(Lower(columns[i].name), static_cast<int>(i));
+      fieldIndex_.emplace(columns[i].name, static_cast<int>(i));
       if (persistent_.empty())
         fields_.push_back(std::unique_ptr<TField>(new TField(*this, static_cast<int>(i), columns[i].name, columns[i].type)));
     }
@@ -216,7 +217,7 @@ void TmySQLQuery::TakeResult(std::unique_ptr<mysql_detail::ResultSet> result) {
 
 void TmySQLQuery::BindPersistentFields() {
   for (TField* field : persistent_) {
-    auto it = fieldIndex_.find(Lower(field->FieldName()));
+    auto it = fieldIndex_.find(field->FieldName());
     if (it == fieldIndex_.end()) {
       Close();
       throw EDatabaseError(Name + ": Field '" + field->FieldName() + "' not found");
@@ -251,13 +252,17 @@ void TmySQLQuery::Next() {
 }
 
 TField& TmySQLQuery::FieldByName(const std::string& name) {
-  const std::string key = Lower(name);
+  const mysql_detail::CaseLess less;
   for (TField* field : persistent_)
-    if (Lower(field->FieldName()) == key) return *field;
-  auto it = fieldIndex_.find(key);
+    if (!less(field->FieldName(), name) && !less(name, field->FieldName())) return *field;
+  // Writers ask for the same few names on every row: remember them as asked.
+  if (auto hit = lookups_.find(name); hit != lookups_.end() && Active()) return *hit->second;
+  auto it = fieldIndex_.find(name);
   if (!Active() || it == fieldIndex_.end() || !persistent_.empty())
     throw EDatabaseError(Name + ": Field '" + name + "' not found");
-  return *fields_[static_cast<std::size_t>(it->second)];
+  TField& field = *fields_[static_cast<std::size_t>(it->second)];
+  lookups_.emplace(name, &field);
+  return field;
 }
 
 bool TmySQLQuery::CellIsNull(int column) const {

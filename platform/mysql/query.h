@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/mysql/column.h"
@@ -138,7 +139,8 @@ class TmySQLQuery : public TComponent {
   std::vector<TField*> persistent_;  // owned as components
   std::vector<std::unique_ptr<TField>> fields_;  // made at open when there are no persistent fields
   std::vector<mysql_detail::Column> fieldColumns_;  // the columns they were made for
-  std::map<std::string, int> fieldIndex_;  // lower-case name to first column
+  std::map<std::string, int, mysql_detail::CaseLess> fieldIndex_;  // name to first column
+  std::unordered_map<std::string, TField*> lookups_;  // names as FieldByName was given them
   int row_ = 0;
   bool eof_ = true;
   std::uint64_t insertId_ = 0;

@@ -1,42 +1,78 @@
 #include "platform/mysql/result_set.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/mysql/database.h"
 
 namespace mysql_detail {
 namespace {
 
-void CollectRows(MYSQL_ROW_OFFSET first, std::vector<MYSQL_ROW_OFFSET>& rows) {
-  for (MYSQL_ROWS* row = first; row; row = row->next) rows.push_back(row);
-}
-
+// The rows of a text-protocol result, read whole as they arrive and packed:
+// each row is a table of cell offsets followed by the cells' bytes, so a row
+// costs its data and four bytes a cell.
 class TextResult : public ResultSet {
  public:
-  explicit TextResult(MYSQL_RES* res) : res_(res) {
-    unsigned count = mysql_num_fields(res_);
-    MYSQL_FIELD* fields = mysql_fetch_fields(res_);
+  TextResult(MYSQL* mysql, MYSQL_RES* res) {
+    const unsigned count = mysql_num_fields(res);
+    MYSQL_FIELD* fields = mysql_fetch_fields(res);
     for (unsigned i = 0; i < count; ++i) columns_.push_back({fields[i].name, fields[i].type});
-    CollectRows(mysql_row_tell(res_), rows_);
+    while (MYSQL_ROW row = mysql_fetch_row(res)) Keep(row, mysql_fetch_lengths(res), count);
+    const unsigned error = mysql_errno(mysql);
+    mysql_free_result(res);
+    if (error) throw EmySQLDatabaseError(mysql_error(mysql), error);
   }
-  ~TextResult() override { mysql_free_result(res_); }
 
+  int RowCount() const override { return static_cast<int>(rows_.size()); }
   void Seek(int row) override {
-    if (row == current_) return;
-    mysql_row_seek(res_, rows_[static_cast<std::size_t>(row)]);
-    data_ = mysql_fetch_row(res_);
-    lengths_ = mysql_fetch_lengths(res_);
+    offsets_ = reinterpret_cast<const std::uint32_t*>(rows_[static_cast<std::size_t>(row)]);
     current_ = row;
   }
-  bool IsNull(int column) const override { return data_[column] == nullptr; }
+  bool IsNull(int column) const override { return (offsets_[column] & kNull) != 0; }
   std::string_view Cell(int column) const override {
-    return data_[column] ? std::string_view(data_[column], lengths_[column]) : std::string_view();
+    const std::uint32_t begin = offsets_[column] & ~kNull, end = offsets_[column + 1] & ~kNull;
+    const char* data = reinterpret_cast<const char*>(offsets_ + columns_.size() + 1);
+    return {data + begin, end - begin};
   }
 
  private:
-  MYSQL_RES* res_;
-  MYSQL_ROW data_ = nullptr;
-  unsigned long* lengths_ = nullptr;
+  static constexpr std::uint32_t kNull = 0x80000000u;
+  static constexpr std::size_t kChunk = 1 << 20;
+
+  void Keep(MYSQL_ROW row, const unsigned long* lengths, unsigned count) {
+    std::size_t size = (count + 1) * sizeof(std::uint32_t);
+    for (unsigned i = 0; i < count; ++i) size += lengths[i];
+    char* at = Allocate(size);
+    auto* offsets = reinterpret_cast<std::uint32_t*>(at);
+    char* data = at + (count + 1) * sizeof(std::uint32_t);
+    std::uint32_t position = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      offsets[i] = row[i] ? position : (position | kNull);
+      if (row[i]) std::memcpy(data + position, row[i], lengths[i]);
+      position += static_cast<std::uint32_t>(lengths[i]);
+    }
+    offsets[count] = position;
+    rows_.push_back(at);
+  }
+  // Room in the current chunk, kept 4-byte aligned for the offset tables.
+  char* Allocate(std::size_t size) {
+    size = (size + 3) & ~std::size_t{3};
+    if (chunks_.empty() || used_ + size > capacity_) {
+      capacity_ = std::max(kChunk, size);
+      chunks_.push_back(std::make_unique<char[]>(capacity_));
+      used_ = 0;
+    }
+    char* at = chunks_.back().get() + used_;
+    used_ += size;
+    return at;
+  }
+
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::size_t used_ = 0, capacity_ = 0;
+  std::vector<const char*> rows_;
+  const std::uint32_t* offsets_ = nullptr;
 };
 
 bool IsTemporal(int type) {
@@ -81,8 +117,9 @@ class StatementResult : public ResultSet {
       }
     }
     if (mysql_stmt_bind_result(stmt_, binds_.data())) throw EmySQLDatabaseError(mysql_stmt_error(stmt_), mysql_stmt_errno(stmt_));
-    CollectRows(mysql_stmt_row_tell(stmt_), rows_);
+    for (MYSQL_ROWS* row = mysql_stmt_row_tell(stmt_); row; row = row->next) rows_.push_back(row);
   }
+  int RowCount() const override { return static_cast<int>(rows_.size()); }
   ~StatementResult() override { mysql_stmt_free_result(stmt_); }
 
   void Seek(int row) override {
@@ -152,17 +189,18 @@ class StatementResult : public ResultSet {
   MYSQL_STMT* stmt_;
   std::vector<MYSQL_BIND> binds_;
   std::vector<Slot> slots_;
+  std::vector<MYSQL_ROW_OFFSET> rows_;
 };
 
 }  // namespace
 
 std::unique_ptr<ResultSet> StoreTextResult(MYSQL* mysql) {
-  MYSQL_RES* res = mysql_store_result(mysql);
+  MYSQL_RES* res = mysql_use_result(mysql);
   if (!res) {
     if (mysql_field_count(mysql) != 0) throw EmySQLDatabaseError(mysql_error(mysql), mysql_errno(mysql));
     return nullptr;
   }
-  return std::make_unique<TextResult>(res);
+  return std::make_unique<TextResult>(mysql, res);
 }
 
 std::unique_ptr<ResultSet> StoreStatementResult(MYSQL_STMT* stmt, MYSQL_RES* meta) {

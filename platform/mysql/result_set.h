@@ -15,7 +15,7 @@ class ResultSet {
  public:
   virtual ~ResultSet() = default;
   const std::vector<Column>& Columns() const { return columns_; }
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  virtual int RowCount() const = 0;
   // Makes a row current; its cells stay valid until the next Seek.
   virtual void Seek(int row) = 0;
   virtual bool IsNull(int column) const = 0;
@@ -23,7 +23,6 @@ class ResultSet {
 
  protected:
   std::vector<Column> columns_;
-  std::vector<MYSQL_ROW_OFFSET> rows_;
   int current_ = -1;
 };
 

@@ -21,7 +21,7 @@ struct Decimal {
 
 Decimal ToDecimal(double value) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  *std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 14).ptr = '\0';
   Decimal d;
   const char* p = buffer;
   if (*p == '-') {

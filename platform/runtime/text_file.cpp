@@ -97,7 +97,7 @@ std::string TextFile::ReadLn() {
   }
 }
 
-void TextFile::Write(const std::string& text) {
+void TextFile::Write(std::string_view text) {
   if (fd_ < 0 || !writing_) {
     errno = EBADF;
     Fail("File not open for output");

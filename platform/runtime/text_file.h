@@ -2,6 +2,7 @@
 // The runtime's text-file variable: bind to a path, then create it for writing
 // or open it for reading. Failures raise EInOutError.
 #include <string>
+#include <string_view>
 
 class TextFile {
  public:
@@ -18,7 +19,7 @@ class TextFile {
   void Reset();
   // Reads up to the next CR, LF or CR LF; at the end of the file gives an empty text.
   std::string ReadLn();
-  void Write(const std::string& text);
+  void Write(std::string_view text);
   // Hands everything written so far to the operating system.
   void Flush();
   void Close();

@@ -7,6 +7,7 @@
 #include "platform/mysql/query.h"
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/format_settings.h"
+#include "platform/runtime/numbers.h"
 #include "tests/support/test_database.h"
 
 namespace {
@@ -100,6 +101,19 @@ TEST_F(MySQLComponents, ValuesReadAsTheDatabaseComponentsGiveThem) {
   }
   query_->Close();
   EXPECT_THROW(query_->FieldByName("i"), EDatabaseError);  // a closed query has no fields
+}
+
+TEST_F(MySQLComponents, DecimalsReadAsTheTextOfTheirNumber) {
+  FormatSettings.DecimalSeparator = ',';
+  db_.Exec("CREATE TABLE d (a DECIMAL(30,10)); INSERT INTO d VALUES (0), (-0.5), (150.5), (100), (0.0001), (0.00001),"
+           "(-0.000001), (123456789012.345), (12345678901234.5678), (99999999999999999999.9999999999), (1e-10),"
+           "(-12.3400), (0.1), (7)");
+  Statement("select a from d");
+  query_->Open();
+  for (; !query_->Eof(); query_->Next()) {
+    TField& a = query_->FieldByName("a");
+    EXPECT_EQ(a.AsString(), FloatToStr(a.AsFloat())) << a.AsFloat();
+  }
 }
 
 TEST_F(MySQLComponents, PreparedResultsGiveTheSameTexts) {
