@@ -1,10 +1,11 @@
-// The text helpers and the number texts over arbitrary bytes.
+// The text helpers, the number texts and the layouts' number pictures over arbitrary bytes.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "exchange/number_pictures.h"
 #include "exchange/text_helpers.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/format_settings.h"
@@ -45,6 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (std::isfinite(value) && std::fabs(value) < 1e15) Check(formatted.size() <= 32);
     }
     FloatToStr(value);
+    Check(CodeText(value).size() <= 15);
+    Check(PriceText(value).size() <= 8 && PriceText(value).find(',') == std::string::npos);
+    try {
+      Check(PercentageText(value).find(',') == std::string::npos);
+    } catch (const Exception&) {
+      Check(!std::isfinite(value));  // only a value that is no finite number is refused
+    }
   }
   return 0;
 }
