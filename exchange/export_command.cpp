@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "app/running_command.h"
+#include "app/statements.h"
 #include "exchange/exchange_folders.h"
 #include "platform/windows/file_services.h"
 
@@ -60,9 +61,7 @@ void TForm1::BitBtn1Click(TObject*) {
 // The product layouts select only products flagged 'N'; a product without a
 // flag counts as in line.
 void TForm1::DefaultOutOfLineFlags() {
-  qryProd->Close();
-  qryProd->SQL.Clear();
-  qryProd->SQL.Add("update cadprod set foradelinha='N' where foradelinha is null");
+  SetStatement(qryProd, "update cadprod set foradelinha='N' where foradelinha is null");
   qryProd->ExecSQL();
 }
 

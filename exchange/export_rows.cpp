@@ -4,13 +4,6 @@
 #include "exchange/export_values.h"
 #include "platform/windows/file_services.h"
 
-void OpenStatement(TmySQLQuery* query, const std::string& statement) {
-  query->Close();
-  query->SQL.Clear();
-  query->SQL.Add(statement);
-  query->Open();
-}
-
 void ForEachRow(TmySQLQuery* query, const std::function<void()>& visit) {
   for (query->First(); !query->Eof(); query->Next()) visit();
 }

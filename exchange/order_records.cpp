@@ -1,4 +1,5 @@
 #include "app/form1.h"
+#include "app/statements.h"
 #include "exchange/text_helpers.h"
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/numbers.h"
@@ -10,12 +11,6 @@ namespace {
 
 // The column of a CNPJ or CPF: a CNPJ is longer than 14 characters.
 const char* DocumentColumn(const std::string& document) { return document.size() > 14 ? "cnpj" : "cpf"; }
-
-void SetStatement(TmySQLQuery* query, const std::string& text) {
-  query->Close();
-  query->SQL.Clear();
-  query->SQL.Add(text);
-}
 
 }  // namespace
 

@@ -17,12 +17,10 @@ void TForm1::ExportRoutes() {
   });
   // The clients come route by route, in the order of the route records.
   ForEachRow(qryRota, [&] {
-    qryClienteRota->Close();
-    qryClienteRota->SQL.Clear();
-    qryClienteRota->SQL.Add(
-        "select clienterota.CodRota, ifnull(cadcliente.cnpj, cadcliente.cpf) as cnpj, clienterota.CodCli, "
-        "clienterota.PosicaoCliente from clienterota, cadcliente where cadcliente.codcli=clienterota.codcli and "
-        "clienterota.CodRota=:CodRota");
+    SetStatement(qryClienteRota,
+                 "select clienterota.CodRota, ifnull(cadcliente.cnpj, cadcliente.cpf) as cnpj, clienterota.CodCli, "
+                 "clienterota.PosicaoCliente from clienterota, cadcliente where cadcliente.codcli=clienterota.codcli "
+                 "and clienterota.CodRota=:CodRota");
     // A bound number: a route code can never change the statement.
     qryClienteRota->ParamByName("CodRota").SetNumber(route("CodRotaVenda"));
     qryClienteRota->Open();

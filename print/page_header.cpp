@@ -1,6 +1,7 @@
 #include <exception>
 
 #include "app/form1.h"
+#include "app/statements.h"
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/numbers.h"
@@ -20,12 +21,6 @@ const std::string kNoDeliveryDateCompany = "64.118.302/0001-55";
 void OpenFresh(TmySQLQuery* query) {
   if (!query->Active()) query->Open();
   query->Refresh();
-}
-
-void SetStatement(TmySQLQuery* query, const std::string& text) {
-  query->Close();
-  query->SQL.Clear();
-  query->SQL.Add(text);
 }
 
 std::string OrderNumberPicture(const TField* numped) { return FormatFloat("0000000000", numped->AsInteger()); }
