@@ -16,10 +16,9 @@ const std::string kPackingListCompany = "71.509.226/0001-83";
 // Its quotations go without the expected delivery date.
 const std::string kNoDeliveryDateCompany = "64.118.302/0001-55";
 
-// Opens the query when it is closed, then reads it again, so that every page
-// shows the table as it is now.
+// Opens the query, then reads it again, so that every page shows the table as it is now.
 void OpenFresh(TmySQLQuery* query) {
-  if (!query->Active()) query->Open();
+  query->Open();
   query->Refresh();
 }
 

@@ -115,7 +115,7 @@ TmySQLParam& TmySQLQuery::ParamByName(const std::string& name) {
 // ---- running statements ----
 
 void TmySQLQuery::Open() {
-  Close();
+  if (Active()) return;
   Run(true);
 }
 
@@ -229,7 +229,8 @@ void TmySQLQuery::BindPersistentFields() {
 void TmySQLQuery::Refresh() {
   if (!Active()) throw EDatabaseError(Name + ": Cannot perform this operation on a closed dataset");
   const int row = row_;
-  Open();
+  Close();
+  Run(true);
   if (RecordCount() > 0) row_ = std::min(row, RecordCount() - 1);
 }
 

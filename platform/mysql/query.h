@@ -88,6 +88,7 @@ class TmySQLQuery : public TComponent {
   // The parameter of that name in the current statement text.
   TmySQLParam& ParamByName(const std::string& name);
 
+  // Runs the statement and reads its rows; nothing happens when the query is open already.
   void Open();
   void Close();
   // Runs a statement that returns no rows.

@@ -197,6 +197,7 @@ TEST_F(MySQLComponents, APreparedStatementIsPreparedOncePerText) {
   TmySQLQuery* status = NewQuery("qryStatus");
   status->SQL.Add("show session status like 'Com_stmt_prepare'");
   auto prepared = [&] {
+    status->Close();
     status->Open();
     return status->FieldByName("Value").AsInteger();
   };
@@ -273,6 +274,8 @@ TEST_F(MySQLComponents, RefreshReadsTheRowsAgainAndStaysOnTheRow) {
   query_->Open();
   query_->Next();
   db_.Exec("UPDATE r SET s='B' WHERE n=2; INSERT INTO r VALUES (4, 'd')");
+  query_->Open();  // open already: nothing happens
+  EXPECT_EQ(query_->RecNo(), 2);
   EXPECT_EQ(query_->FieldByName("s").AsString(), "b");
   query_->Refresh();
   EXPECT_EQ(query_->RecordCount(), 4);

@@ -88,7 +88,9 @@ class PageHeader : public ::testing::Test {
   // As the code that prints: the order query on the first row of today's
   // order, the user query on the user who entered it.
   void PlaceOrderAndUser() {
+    window->qryPedido->Close();
     window->qryPedido->Open();
+    window->qryUsuario->Close();
     window->qryUsuario->Open();
     while (!window->qryUsuario->Eof() && window->qryUsuarionome->AsString() != "Joana Lima") window->qryUsuario->Next();
     ASSERT_EQ(window->qryUsuarionome->AsString(), "Joana Lima");
