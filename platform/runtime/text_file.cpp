@@ -29,37 +29,32 @@ void TextFile::Fail(const std::string& what) const {
   throw EInOutError(what + " \"" + path_ + "\". " + SysErrorMessage(errno));
 }
 
-void TextFile::Rewrite() {
+void TextFile::OpenLocked(int flags, int lock, const char* failure) {
   Assign(path_);
-  int fd = ::open(HostPath(path_).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) Fail("Cannot create file");
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  int fd = ::open(HostPath(path_).c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) Fail(failure);
+  if (::flock(fd, lock | LOCK_NB) != 0) {
     ::close(fd);
     errno = EWOULDBLOCK;
-    Fail("Cannot create file");
+    Fail(failure);
   }
+  fd_ = fd;
+  writing_ = (flags & O_WRONLY) != 0;
+}
+
+void TextFile::Rewrite() {
+  OpenLocked(O_WRONLY | O_CREAT, LOCK_EX, "Cannot create file");
+  const int fd = fd_;
   if (::ftruncate(fd, 0) != 0) {
     int error = errno;
+    fd_ = -1;
     ::close(fd);
     errno = error;
     Fail("Cannot create file");
   }
-  fd_ = fd;
-  writing_ = true;
 }
 
-void TextFile::Reset() {
-  Assign(path_);
-  int fd = ::open(HostPath(path_).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail("Cannot open file");
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-    ::close(fd);
-    errno = EWOULDBLOCK;
-    Fail("Cannot open file");
-  }
-  fd_ = fd;
-  writing_ = false;
-}
+void TextFile::Reset() { OpenLocked(O_RDONLY, LOCK_SH, "Cannot open file"); }
 
 bool TextFile::FillBuffer() {
   buffer_.erase(0, readPos_);

@@ -27,6 +27,8 @@ class TextFile {
 
  private:
   void Fail(const std::string& what) const;
+  // Opens the bound file and takes the lock without waiting.
+  void OpenLocked(int flags, int lock, const char* failure);
   bool FillBuffer();
 
   std::string path_;

@@ -10,8 +10,6 @@ namespace {
 
 class Program : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("LC_ALL", "C.UTF-8", 1); }
-  void TearDown() override { unsetenv("LC_ALL"); }
   TestDatabase db;
   TestMachine machine;
 };

@@ -49,8 +49,6 @@ std::string LinesOfEveryFieldCount() {
 
 class MalformedFile : public ::testing::TestWithParam<MalformedCase> {
  protected:
-  void SetUp() override { setenv("LC_ALL", "C.UTF-8", 1); }
-  void TearDown() override { unsetenv("LC_ALL"); }
   TestDatabase db;
   TestMachine machine;
 };

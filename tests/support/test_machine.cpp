@@ -80,8 +80,9 @@ int TestMachine::RunProgram(std::string& errors) const {
   const std::string program = programFolder + "/zibalto";
   if (!fs::exists(program)) fs::copy_file(ZIBALTO_BINARY, program);
   const std::string errorFile = root + "/stderr.txt";
-  // A run that hangs is cut after two minutes (exit code 124).
-  int status = std::system(("cd / && timeout 120 '" + program + "' 2>'" + errorFile + "'").c_str());
+  // Messages in UTF-8 whatever the caller's locale; a run that hangs is cut after two minutes (exit code 124).
+  int status =
+      std::system(("cd / && LC_ALL=C.UTF-8 timeout 120 '" + program + "' 2>'" + errorFile + "'").c_str());
   errors = Read(errorFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -34,8 +34,8 @@ class TestMachine {
   static std::vector<std::string> Inbox();
   static std::vector<std::string> Backups();
 
-  // Runs the program file itself in the program folder; returns its exit code
-  // and fills what it wrote to standard error.
+  // Runs the program file itself in the program folder, from another working
+  // folder; returns its exit code and fills what it wrote to standard error.
   int RunProgram(std::string& errors) const;
 };
 
