@@ -32,6 +32,7 @@ TCheckBox* Box(TForm* form, const char* name, int left, int top, int width, cons
   return box;
 }
 
+// A query of the window with its stored statement, if it has one.
 TmySQLQuery* Query(TForm* form, TmySQLDatabase* database, const char* name, const std::vector<std::string>& statement) {
   auto* query = new TmySQLQuery(form);
   query->Name = name;
@@ -129,12 +130,7 @@ void TForm1::CreateDataComponents() {
   mySQLDatabase1->OptionFile = ExtractFileDir(Application.ExeName()) + "\\zibalto.cnf";
   mySQLDatabase1->OptionGroup = "zibalto";
 
-  auto query = [this](const char* name) {
-    auto* q = new TmySQLQuery(this);
-    q->Name = name;
-    q->Database = mySQLDatabase1;
-    return q;
-  };
+  auto query = [this](const char* name) { return Query(this, mySQLDatabase1, name, {}); };
   qryTeste = query("qryTeste");
   qryEu = query("qryEu");
   qryInserir = query("qryInserir");
