@@ -1,7 +1,6 @@
 #include "platform/vcl/classes.h"
 
 #include <algorithm>
-#include <strings.h>
 
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_) owner_->components_.push_back(this);
@@ -17,10 +16,4 @@ TComponent::~TComponent() {
 
 void TComponent::DestroyComponents() {
   while (!components_.empty()) delete components_.back();
-}
-
-TComponent* TComponent::FindComponent(const std::string& name) const {
-  for (TComponent* c : components_)
-    if (strcasecmp(c->Name.c_str(), name.c_str()) == 0) return c;
-  return nullptr;
 }

@@ -12,11 +12,11 @@ class TObject {
   virtual ~TObject() = default;
 };
 
-enum class TShiftStateItem { ssShift, ssAlt, ssCtrl };
-using TShiftState = unsigned;  // bits of 1 << TShiftStateItem
-inline constexpr TShiftState ssShift = 1u << static_cast<unsigned>(TShiftStateItem::ssShift);
-inline constexpr TShiftState ssAlt = 1u << static_cast<unsigned>(TShiftStateItem::ssAlt);
-inline constexpr TShiftState ssCtrl = 1u << static_cast<unsigned>(TShiftStateItem::ssCtrl);
+// The modifier keys held with a key, as bits.
+using TShiftState = unsigned;
+inline constexpr TShiftState ssShift = 1;
+inline constexpr TShiftState ssAlt = 2;
+inline constexpr TShiftState ssCtrl = 4;
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState shift)>;
@@ -31,8 +31,6 @@ class TComponent : public TObject {
 
   std::string Name;
   TComponent* Owner() const { return owner_; }
-  int ComponentCount() const { return static_cast<int>(components_.size()); }
-  TComponent* FindComponent(const std::string& name) const;
 
  protected:
   // Frees the owned components, the last created first.

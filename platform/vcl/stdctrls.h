@@ -23,7 +23,6 @@ class TMemo : public TWinControl {
   using TWinControl::TWinControl;
   // One entry per line, each kept whole however long it is.
   TStringList Lines;
-  bool WordWrap = true;
   // The lines joined by CR LF.
   std::string Text() const;
   void SetText(const std::string& text) { Lines.SetText(text); }
