@@ -5,6 +5,9 @@
 #include <ctime>
 
 #include "platform/runtime/format_settings.h"
+#ifdef _WIN32
+#include "platform/windows/windows_api.h"
+#endif
 
 namespace {
 
@@ -74,12 +77,19 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milli
 }
 
 TDateTime Now() {
+#ifdef _WIN32
+  SYSTEMTIME local;
+  ::GetLocalTime(&local);
+  return EncodeDate(local.wYear, local.wMonth, local.wDay) +
+         EncodeTime(local.wHour, local.wMinute, local.wSecond, local.wMilliseconds);
+#else
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm local {};
   localtime_r(&now.tv_sec, &local);
   return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
          EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000));
+#endif
 }
 
 std::string FormatDateTime(const std::string& picture, TDateTime value) {

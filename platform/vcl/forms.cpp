@@ -1,12 +1,18 @@
 #include "platform/vcl/forms.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <climits>
 
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/terminal.h"
+#ifdef _WIN32
+#include "platform/runtime/utf16.h"
+#include "platform/windows/windows_api.h"
+#endif
 
 TApplication Application;
 
@@ -120,7 +126,13 @@ void TApplication::ShowLastResortError(const std::exception& e) {
 
 std::string TApplication::ExeName() const {
   if (!exeName_.empty()) return exeName_;
+#ifdef _WIN32
+  wchar_t wide[32768];
+  DWORD size = ::GetModuleFileNameW(nullptr, wide, sizeof wide / sizeof wide[0]);
+  return cp1252::FromUtf16({wide, size});
+#else
   char path[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
   return n > 0 ? cp1252::FromUtf8(std::string(path, static_cast<std::size_t>(n))) : std::string();
+#endif
 }

@@ -1,0 +1,58 @@
+#include "platform/runtime/format_settings.h"
+
+#include "platform/runtime/utf16.h"
+#include "platform/windows/windows_api.h"
+
+namespace {
+
+std::string LocaleText(LCTYPE item) {
+  wchar_t text[128];
+  int size = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, item, text, 128);
+  return size > 1 ? cp1252::FromUtf16({text, static_cast<std::size_t>(size - 1)}) : std::string();
+}
+
+// Turns a picture of Windows ("dd/MM/yyyy", "HH:mm:ss") into the runtime's
+// ("dd/mm/yyyy", "hh:nn:ss"), reporting the first separator met. The
+// runtime has no era and no AM/PM marker: those are left out.
+std::string PictureFromWindows(const std::string& format, char placeholder, char& separator) {
+  std::string picture;
+  bool separatorSeen = false;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    char c = format[i];
+    switch (c) {
+      case 'd': case 'y': case 'h': case 's': picture += c; break;
+      case 'M': picture += 'm'; break;
+      case 'm': picture += 'n'; break;
+      case 'H': picture += 'h'; break;
+      case 'g': case 't': break;
+      case '\'': {
+        std::size_t close = format.find('\'', i + 1);
+        if (close == std::string::npos) close = format.size() - 1;
+        picture += format.substr(i, close - i + 1);
+        i = close;
+        break;
+      }
+      default:
+        if (!separatorSeen) separator = c;
+        separatorSeen = true;
+        picture += c == separator ? placeholder : c;
+    }
+  }
+  while (!picture.empty() && picture.back() == ' ') picture.pop_back();
+  return picture;
+}
+
+}  // namespace
+
+// The user's regional settings, as the Windows control panel sets them.
+TFormatSettings FormatSettingsFromLocale() {
+  TFormatSettings settings;
+  if (std::string decimal = LocaleText(LOCALE_SDECIMAL); !decimal.empty()) settings.DecimalSeparator = decimal[0];
+  if (std::string date = LocaleText(LOCALE_SSHORTDATE); !date.empty())
+    settings.ShortDateFormat = PictureFromWindows(date, '/', settings.DateSeparator);
+  if (std::string time = LocaleText(LOCALE_STIMEFORMAT); !time.empty())
+    settings.LongTimeFormat = PictureFromWindows(time, ':', settings.TimeSeparator);
+  return settings;
+}
+
+TFormatSettings FormatSettings = FormatSettingsFromLocale();
