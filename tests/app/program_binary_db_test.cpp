@@ -8,6 +8,13 @@
 
 namespace {
 
+// The resolver's code for a name that does not exist.
+#ifdef _WIN32
+const std::string kUnknownHostCode = "(11001)";
+#else
+const std::string kUnknownHostCode = "(-2)";
+#endif
+
 class Program : public ::testing::Test {
  protected:
   TestDatabase db;
@@ -35,7 +42,7 @@ TEST_F(Program, ExitsWithOneAfterAFailureItShows) {
 
   machine.WriteConfig("nohost.invalid", db.Name());
   EXPECT_EQ(machine.RunProgram(errors), 1);
-  EXPECT_EQ(errors, "Zibalto - Automático v 1.00.00: Unknown server host 'nohost.invalid' (-2)\n");
+  EXPECT_EQ(errors, "Zibalto - Automático v 1.00.00: Unknown server host 'nohost.invalid' " + kUnknownHostCode + "\n");
 }
 
 TEST_F(Program, NothingToImportIsNoFailure) {

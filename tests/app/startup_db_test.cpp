@@ -16,10 +16,22 @@
 namespace {
 
 const std::string kTitle = "Zibalto - Automático v 1.00.00"_cp1252;
+// The resolver's code for a name that does not exist, and the program file.
+#ifdef _WIN32
+const std::string kUnknownHostCode = "(11001)";
+const std::string kProgramFile = "\\zibalto.exe";
+#else
+const std::string kUnknownHostCode = "(-2)";
+const std::string kProgramFile = "/zibalto";
+#endif
 
 class Startup : public ::testing::Test {
  protected:
-  void TearDown() override { unsetenv("WINDIR"); }
+  void TearDown() override {
+#ifndef _WIN32
+    unsetenv("WINDIR");
+#endif
+  }
   const std::vector<TShownMessage>& Shown() const { return Application.ShownMessages(); }
   void ReceiveOneOrder() { machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{}.Line()})); }
   std::string OrdersIn(TestDatabase& target) { return target.Scalar("select count(*) from pedido"); }
@@ -73,6 +85,9 @@ TEST_F(Startup, TheConfigurationBesideTheProgramComesFirst) {
 }
 
 TEST_F(Startup, TheFallbacksAreTheWindowsDriveForSysAndDriveCForBanco) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: WINDIR moves the Windows directory to drive D:";
+#else
   setenv("WINDIR", "D:\\Windows", 1);
   machine.Write("D:\\bkp\\sys.txt", "localhost");
   machine.Write("C:\\bkp\\sys.txt", "nohost.invalid");
@@ -82,6 +97,7 @@ TEST_F(Startup, TheFallbacksAreTheWindowsDriveForSysAndDriveCForBanco) {
 
   EXPECT_EQ(ProgramMain(), 0);
   EXPECT_EQ(OrdersIn(db), "1");
+#endif
 }
 
 TEST_F(Startup, TheFirstLineIsTakenAsItStands) {
@@ -90,7 +106,7 @@ TEST_F(Startup, TheFirstLineIsTakenAsItStands) {
 
   EXPECT_EQ(ProgramMain(), 1);
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].Text, "Unknown server host ' localhost' (-2)");
+  EXPECT_EQ(Shown()[0].Text, "Unknown server host ' localhost' " + kUnknownHostCode);
   EXPECT_EQ(Shown()[0].Caption, kTitle);
   EXPECT_EQ(Shown()[0].Flags, MB_OK | MB_ICONERROR);
   EXPECT_EQ(machine.Inbox(), std::vector<std::string>{"PEDIDO000001.txt"});  // nothing imported
@@ -106,6 +122,9 @@ TEST_F(Startup, AnEmptyDatabaseNameLeavesTheStatementsWithoutADatabase) {
 }
 
 TEST_F(Startup, AConfigurationFileHeldByAnotherProgramEndsTheRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: flock; the Windows share modes are tested in tests/win32";
+#else
   machine.WriteConfig("localhost", db.Name());
   ReceiveOneOrder();
   int holder = ::open((machine.programFolder + "/banco.txt").c_str(), O_RDWR);
@@ -117,6 +136,7 @@ TEST_F(Startup, AConfigurationFileHeldByAnotherProgramEndsTheRun) {
   EXPECT_EQ(Shown()[0].Text, "Cannot open file \"" + machine.programFolder + "\\banco.txt\". The file is in use by another process.");
   EXPECT_EQ(machine.Inbox().size(), 1u);
   EXPECT_EQ(OrdersIn(db), "0");
+#endif
 }
 
 TEST_F(Startup, AFailedConnectAtCreationEndsWithTheLastResortBox) {
@@ -127,7 +147,7 @@ TEST_F(Startup, AFailedConnectAtCreationEndsWithTheLastResortBox) {
 
   EXPECT_EQ(ProgramMain(), 1);
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].Text.rfind("Exception EmySQLDatabaseError in module " + machine.programFolder + "/zibalto. ", 0), 0u)
+  EXPECT_EQ(Shown()[0].Text.rfind("Exception EmySQLDatabaseError in module " + machine.programFolder + kProgramFile + ". ", 0), 0u)
       << Shown()[0].Text;
   EXPECT_EQ(Shown()[0].Flags, MB_OK | MB_ICONERROR);
   EXPECT_EQ(machine.Inbox().size(), 1u);

@@ -378,12 +378,20 @@ TEST_F(Import, AFileWhoseCopyCannotBeWrittenStaysInTheInboxAndIsLogged) {
   RunImport();
   EXPECT_EQ(machine.Inbox(), Strings{"PEDIDO000001.txt"});
   ASSERT_EQ(window->Memo1->Lines.Count(), 2);
+#ifdef _WIN32
+  const std::string reason = "No such file or directory";  // Windows finds no folder where a file stands
+#else
+  const std::string reason = "Not a directory";
+#endif
   EXPECT_EQ(window->Memo1->Lines[1].substr(19), " - Cópia de segurança não gravada: "_cp1252 + Inbox("PEDIDO000001.txt") +
-                                                    " - Not a directory");
+                                                    " - " + reason);
   EXPECT_EQ(Application.ExitCode, 0);
 }
 
 TEST_F(Import, AFileHeldByItsWriterWaitsForTheNextRun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: flock; the Windows share modes are tested in tests/win32";
+#else
   machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{}.Line()}));
   int writer = ::open(machine.Host(Inbox("PEDIDO000001.txt")).c_str(), O_RDWR);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
@@ -399,4 +407,5 @@ TEST_F(Import, AFileHeldByItsWriterWaitsForTheNextRun) {
   next->BitBtn2Click(next->BitBtn2);
   EXPECT_EQ(Orders().size(), 1u);
   EXPECT_EQ(machine.Inbox(), Strings{});
+#endif
 }

@@ -16,6 +16,9 @@
 namespace fs = std::filesystem;
 
 TEST(HostPath, MapsDrivesIntoTheDrivesFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: a drives folder stands for the drives";
+#else
   setenv("ZIBALTO_DRIVES", "/srv/drives", 1);
   EXPECT_EQ(HostPath("C:\\Quorta Sincronizador\\Arquivos Recebidos\\a.txt"),
             "/srv/drives/c/Quorta Sincronizador/Arquivos Recebidos/a.txt");
@@ -26,6 +29,7 @@ TEST(HostPath, MapsDrivesIntoTheDrivesFolder) {
   EXPECT_EQ(HostPath("C:\\Jo\xE3o"), "/srv/drives/c/João");
   unsetenv("ZIBALTO_DRIVES");
   EXPECT_EQ(HostPath("C:\\bkp"), "/mnt/c/bkp");
+#endif
 }
 
 TEST(Paths, FolderAndNameParts) {
@@ -33,10 +37,12 @@ TEST(Paths, FolderAndNameParts) {
   EXPECT_EQ(ExtractFileDir("C:\\b.txt"), "C:\\");
   EXPECT_EQ(ExtractFileDir("/opt/app/zibalto"), "/opt/app");
   EXPECT_EQ(ExtractFileName("C:\\a\\PEDIDO1.txt"), "PEDIDO1.txt");
+#ifndef _WIN32  // Windows' own directory is the system's
   setenv("WINDIR", "D:\\WINNT", 1);
   EXPECT_EQ(GetWindowsDirectory(), "D:\\WINNT");
   unsetenv("WINDIR");
   EXPECT_EQ(GetWindowsDirectory(), "C:\\Windows");
+#endif
 }
 
 TEST(FindFirst, GivesMatchingEntriesInNtfsOrderWithTheirAttributes) {
@@ -76,6 +82,9 @@ TEST(CopyFile, NeverOverwritesAndNeverLeavesAPartialTarget) {
 }
 
 TEST(SharedLock, AFileHeldExclusivelyIsNeitherReadNorCopied) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: flock; the Windows share modes are tested in tests/win32";
+#else
   TestMachine machine;
   machine.Write("C:\\in\\busy.txt", "16|x\r\n");
   int holder = ::open(machine.Host("C:\\in\\busy.txt").c_str(), O_RDWR);
@@ -95,6 +104,7 @@ TEST(SharedLock, AFileHeldExclusivelyIsNeitherReadNorCopied) {
   lines.LoadFromFile("C:\\in\\busy.txt");
   EXPECT_EQ(lines.Count(), 1);
   ::close(holder);
+#endif
 }
 
 TEST(TextFile, WritesFlushesAndReadsTheFirstLine) {

@@ -140,6 +140,9 @@ TEST_F(WithSettings, DateTimePictures) {
 }
 
 TEST(FormatSettingsFromLocale, FollowsTheEnvironment) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: the C library's locales; the Windows regional settings are tested in tests/win32";
+#else
   setenv("LC_ALL", "C.UTF-8", 1);
   TFormatSettings settings = FormatSettingsFromLocale();
   unsetenv("LC_ALL");
@@ -148,4 +151,5 @@ TEST(FormatSettingsFromLocale, FollowsTheEnvironment) {
   EXPECT_EQ(settings.DateSeparator, '/');
   EXPECT_EQ(settings.LongTimeFormat, "hh:nn:ss");
   EXPECT_EQ(settings.TimeSeparator, ':');
+#endif
 }
