@@ -50,6 +50,7 @@ TEST(FindFirst, GivesMatchingEntriesInNtfsOrderWithTheirAttributes) {
   for (const char* name : {"b.TXT", "A.txt", "c.txt.bak", "a2.txt", ".hidden.txt"}) machine.Write(std::string("C:\\in\\") + name, "x");
   fs::create_directories(machine.Host("C:\\in\\sub.txt"));
   fs::permissions(machine.Host("C:\\in\\a2.txt"), fs::perms::owner_read);
+  machine.Hide("C:\\in\\.hidden.txt");
 
   TSearchRec rec;
   std::vector<std::pair<std::string, int>> seen;

@@ -7,6 +7,7 @@
 #include "platform/runtime/format_settings.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/string_list.h"
+#include "platform/runtime/utf16.h"
 
 namespace {
 
@@ -33,6 +34,15 @@ TEST(Cp1252, LiteralsAreWindows1252Bytes) {
   EXPECT_EQ("€ – “x”"_cp1252, "\x80 \x96 \x93x\x94");
   EXPECT_EQ(cp1252::ToUtf8("S\xE3o \x80"), "São €");
   EXPECT_EQ(cp1252::FromUtf8("São €"), "S\xE3o \x80");
+}
+
+TEST(Cp1252, EveryByteRoundTripsThroughUtf16) {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+  EXPECT_EQ(cp1252::FromUtf16(cp1252::ToUtf16(bytes)), bytes);
+  EXPECT_EQ(cp1252::ToUtf16("\x80\xE7\x9F"), L"\u20AC\u00E7\u0178");
+  // A letter outside Windows-1252, and one outside the 16-bit plane, are one '?' each.
+  EXPECT_EQ(cp1252::FromUtf16(L"\u0142\U0001F600x"), "??x");
 }
 
 TEST(StringList, SetTextSplitsAtEveryLineEnd) {

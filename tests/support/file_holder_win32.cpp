@@ -7,7 +7,7 @@
 
 // The helper program (hold_file.exe) opens the file, says so on its standard
 // output, and keeps it until its standard input ends.
-FileHolder::FileHolder(const std::string& path) {
+FileHolder::FileHolder(const std::string& path, Sharing sharing) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE inputRead, inputWrite, outputRead, outputWrite;
   if (!::CreatePipe(&inputRead, &inputWrite, &inherited, 0)) throw std::runtime_error("cannot make a pipe");
@@ -21,7 +21,8 @@ FileHolder::FileHolder(const std::string& path) {
   startup.hStdOutput = outputWrite;
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  std::wstring commandLine = L"\"" + cp1252::ToUtf16(ZIBALTO_HOLD_FILE) + L"\" \"" + cp1252::ToUtf16(path) + L"\"";
+  std::wstring commandLine = L"\"" + cp1252::ToUtf16(ZIBALTO_HOLD_FILE) + L"\" \"" + cp1252::ToUtf16(path) + L"\"" +
+                            (sharing == Sharing::ReadingAndWriting ? L" share" : L"");
   BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                                   &process);
   ::CloseHandle(inputRead);

@@ -23,6 +23,8 @@ class TestMachine {
   static std::string Host(const std::string& path);
   static void Write(const std::string& path, const std::string& bytes);
   static std::string Read(const std::string& path);
+  // Hides a file as the system knows it: by its leading dot on Linux, by an attribute on Windows.
+  static void Hide(const std::string& path);
   static bool Exists(const std::string& path);
   // Names in a folder, sorted; empty when it does not exist.
   static std::vector<std::string> List(const std::string& folder);

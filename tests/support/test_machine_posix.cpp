@@ -53,6 +53,8 @@ std::string TestMachine::Read(const std::string& path) {
   return s.str();
 }
 
+void TestMachine::Hide(const std::string&) {}
+
 bool TestMachine::Exists(const std::string& path) { return fs::exists(Host(path)); }
 
 std::vector<std::string> TestMachine::List(const std::string& folder) {

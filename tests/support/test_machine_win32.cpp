@@ -40,7 +40,10 @@ void ClearDriveC() {
     std::wstring name = entry.path().filename().wstring();
     std::transform(name.begin(), name.end(), name.begin(), ::towlower);
     if (kept.count(name)) continue;
+    // Windows deletes no read-only file.
     ::SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    for (const auto& inner : fs::recursive_directory_iterator(entry.path(), error))
+      ::SetFileAttributesW(inner.path().c_str(), FILE_ATTRIBUTE_NORMAL);
     fs::remove_all(entry.path(), error);
   }
 }
@@ -77,6 +80,10 @@ std::string TestMachine::Read(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void TestMachine::Hide(const std::string& path) {
+  ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN | ::GetFileAttributesW(Wide(path).c_str()));
 }
 
 bool TestMachine::Exists(const std::string& path) { return fs::exists(Wide(path)); }

@@ -1,0 +1,119 @@
+// Files that another program holds open for writing, sharing nothing, as the
+// synchronisation tool holds a file it is still writing: a second process of
+// the machine holds them.
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "exchange/exchange_folders.h"
+#include "platform/runtime/exceptions.h"
+#include "platform/runtime/string_list.h"
+#include "platform/runtime/text_file.h"
+#include "platform/windows/file_services.h"
+#include "tests/support/file_holder.h"
+#include "tests/support/received_records.h"
+#include "tests/support/test_database.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+const std::string kInUse = "The file is in use by another process.";
+
+}  // namespace
+
+class HeldFile : public ::testing::TestWithParam<FileHolder::Sharing> {};
+
+// Whatever the writer shares, the reader lets no one write while it reads.
+TEST_P(HeldFile, IsNeitherReadNorCopiedUntilItsWriterLetsGo) {
+  TestMachine machine;
+  machine.Write("C:\\in\\busy.txt", "16|x\r\n");
+  FileHolder writer("C:\\in\\busy.txt", GetParam());
+
+  TStringList lines;
+  try {
+    lines.LoadFromFile("C:\\in\\busy.txt");
+    FAIL();
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "Cannot open file \"C:\\in\\busy.txt\". " + kInUse);
+  }
+  TextFile file;
+  file.Assign("C:\\in\\busy.txt");
+  try {
+    file.Reset();
+    FAIL();
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "Cannot open file \"C:\\in\\busy.txt\". " + kInUse);
+  }
+  EXPECT_FALSE(CopyFile("C:\\in\\busy.txt", "C:\\in\\copy.txt", true));
+  EXPECT_EQ(SysErrorMessage(GetLastError()), kInUse);
+  EXPECT_EQ(machine.List("C:\\in"), std::vector<std::string>{"busy.txt"});
+
+  writer.Release();
+  lines.LoadFromFile("C:\\in\\busy.txt");
+  EXPECT_EQ(lines.Count(), 1);
+  EXPECT_TRUE(CopyFile("C:\\in\\busy.txt", "C:\\in\\copy.txt", true));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShareModes, HeldFile,
+                         ::testing::Values(FileHolder::Sharing::Nothing, FileHolder::Sharing::ReadingAndWriting),
+                         [](const auto& info) {
+                           return info.param == FileHolder::Sharing::Nothing ? "SharingNothing" : "SharingEverything";
+                         });
+
+TEST(ShareModes, ReadersShareTheFileWithOtherReadersOnly) {
+  TestMachine machine;
+  machine.Write("C:\\out\\f.txt", "first\r\n");
+  TextFile reader;
+  reader.Assign("C:\\out\\f.txt");
+  reader.Reset();
+  // A second reader is let in; a writer is not, while the first one reads.
+  TStringList lines;
+  lines.LoadFromFile("C:\\out\\f.txt");
+  EXPECT_EQ(lines.Count(), 1);
+  TextFile writer;
+  writer.Assign("C:\\out\\f.txt");
+  EXPECT_THROW(writer.Rewrite(), EInOutError);
+  EXPECT_EQ(reader.ReadLn(), "first");
+  reader.Close();
+  writer.Rewrite();
+  writer.Close();
+  EXPECT_EQ(machine.Read("C:\\out\\f.txt"), "");
+}
+
+TEST(ShareModes, AReceivedFileStillBeingWrittenWaitsInTheInboxForTheNextRun) {
+  TestDatabase db;
+  TestMachine machine;
+  machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{}.Line()}));
+  const std::string path = kInboxFolder + "\\PEDIDO000001.txt";
+  {
+    FileHolder writer(path);
+    auto window = OpenWindow(db);
+    window->BitBtn2Click(window->BitBtn2);
+    ASSERT_EQ(Application.ShownMessages().size(), 1u);
+    EXPECT_EQ(Application.ShownMessages()[0].Text, "Cannot open file \"" + path + "\". " + kInUse);
+    EXPECT_EQ(Application.ExitCode, 1);
+    EXPECT_EQ(machine.Inbox(), std::vector<std::string>{"PEDIDO000001.txt"});
+    EXPECT_EQ(machine.Backups(), std::vector<std::string>{});
+    EXPECT_EQ(db.Scalar("select count(*) from pedido"), "0");
+  }
+
+  Application.Initialize();
+  auto next = OpenWindow(db);
+  next->BitBtn2Click(next->BitBtn2);
+  EXPECT_EQ(Application.ExitCode, 0);
+  EXPECT_EQ(db.Scalar("select count(*) from pedido"), "1");
+  EXPECT_EQ(machine.Inbox(), std::vector<std::string>{});
+  EXPECT_EQ(machine.Backups(), std::vector<std::string>{"DO000001.txt"});
+}
+
+TEST(ShareModes, AConfigurationFileHeldByAnotherProgramEndsTheRun) {
+  TestDatabase db;
+  TestMachine machine;
+  machine.WriteConfig("localhost", db.Name());
+  machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{}.Line()}));
+  FileHolder writer(machine.programFolder + "\\banco.txt");
+  std::string errors;
+  EXPECT_EQ(machine.RunProgram(errors), 1);
+  EXPECT_EQ(errors, "Zibalto - Automático v 1.00.00: Cannot open file \"" + machine.programFolder +
+                        "\\banco.txt\". " + kInUse + "\n");
+  EXPECT_EQ(machine.Inbox().size(), 1u);
+}
