@@ -1,6 +1,7 @@
 #pragma once
-// The regional settings that number and date texts follow. Taken from the
-// process locale (LC_NUMERIC, LC_TIME) at start; code may change them.
+// The regional settings that number and date texts follow. Taken at start
+// from the process locale (LC_NUMERIC, LC_TIME), on Windows from the user's
+// regional settings; code may change them.
 #include <string>
 
 struct TFormatSettings {

@@ -42,7 +42,7 @@ void SetPauseHook(std::function<void(unsigned milliseconds)> hook);
 
 // A directory scan by name pattern ("folder\*.txt", matched without regard to
 // case) and attribute mask. Entries come sorted by name without regard to case,
-// the order an NTFS folder gives them.
+// the order an NTFS folder gives them; on Windows, in the file system's order.
 struct TSearchRec {
   std::string Name;
   int Attr = 0;

@@ -4,7 +4,8 @@
 // (/mnt by default, as WSL lays drives out, or $ZIBALTO_DRIVES). A doubled
 // backslash counts as one separator. Any other path is a host path, with
 // backslashes read as slashes. Windows paths are Windows-1252 text; host
-// paths are UTF-8.
+// paths are UTF-8. On Windows the paths are the system's own, and the host
+// path is the same path as the C runtime's narrow calls take it.
 #include <string>
 
 std::string HostPath(const std::string& windowsPath);
