@@ -16,9 +16,9 @@ unsigned TestServerPort() {
   return 3306;
 }
 
-MYSQL* ConnectToTestServer(const char* database, const char* host) {
+MYSQL* ConnectToTestServer(const char* database, const char* host, const std::string& optionFile) {
   MYSQL* mysql = mysql_init(nullptr);
-  mysql_options(mysql, MYSQL_READ_DEFAULT_FILE, TestServerOptionFile().c_str());
+  mysql_options(mysql, MYSQL_READ_DEFAULT_FILE, optionFile.c_str());
   mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "latin1");
   unsigned port = TestServerPort();
   if (!mysql_real_connect(mysql, host ? host : "localhost", nullptr, nullptr, database, port, nullptr,
@@ -30,8 +30,6 @@ MYSQL* ConnectToTestServer(const char* database, const char* host) {
   return mysql;
 }
 
-namespace {
-
 std::string NameOfRunningTest() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string("t_") + (info ? std::string(info->test_suite_name()) + "_" + info->name() : "test");
@@ -39,6 +37,8 @@ std::string NameOfRunningTest() {
   for (char c : name) clean += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
   return clean.substr(0, 64);
 }
+
+namespace {
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,8 +57,8 @@ void Drain(MYSQL* mysql) {
 
 TestDatabase::TestDatabase() : TestDatabase(NameOfRunningTest()) {}
 
-TestDatabase::TestDatabase(std::string name) : name_(std::move(name)) {
-  mysql_ = ConnectToTestServer();
+TestDatabase::TestDatabase(std::string name, std::string optionFile) : name_(std::move(name)) {
+  mysql_ = ConnectToTestServer(nullptr, nullptr, optionFile);
   Exec("DROP DATABASE IF EXISTS " + name_ + "; CREATE DATABASE " + name_ + "; USE " + name_);
   Exec(ReadFile(ZIBALTO_SCHEMA));
 }

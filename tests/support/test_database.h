@@ -18,7 +18,8 @@ unsigned TestServerPort();
 class TestDatabase {
  public:
   TestDatabase();  // named after the running test
-  explicit TestDatabase(std::string name);
+  // On the server of that option file (the test server's by default).
+  explicit TestDatabase(std::string name, std::string optionFile = TestServerOptionFile());
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -35,5 +36,9 @@ class TestDatabase {
   MYSQL* mysql_ = nullptr;
 };
 
-// A connection of its own to the test server, in latin1.
-MYSQL* ConnectToTestServer(const char* database = nullptr, const char* host = nullptr);
+// A connection of its own to the test server (or that of the option file), in latin1.
+MYSQL* ConnectToTestServer(const char* database = nullptr, const char* host = nullptr,
+                           const std::string& optionFile = TestServerOptionFile());
+
+// The name of the running test, fit for a database name.
+std::string NameOfRunningTest();
