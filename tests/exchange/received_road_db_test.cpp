@@ -162,9 +162,9 @@ struct ChangeCase {
 
 void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
-class ReceivedFileChanges : public ReceivedRoad, public ::testing::WithParamInterface<ChangeCase> {};
+class ChangedFile : public ReceivedRoad, public ::testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(ReceivedFileChanges, AfterItWasReadItStaysForTheNextRunWhichCompletesIt) {
+TEST_P(ChangedFile, StaysForTheNextRunWhichCompletesIt) {
   const std::string first = Lines(OrderWithItems(1001, 150));
   const std::string second = first + Lines({ItemRecord{.code = "151"}.Line(), ItemRecord{.code = "152"}.Line()});
   machine.Receive("PEDIDO000001.txt", first);
@@ -193,7 +193,7 @@ TEST_P(ReceivedFileChanges, AfterItWasReadItStaysForTheNextRunWhichCompletesIt) 
   EXPECT_TRUE(machine.Inbox().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, ReceivedFileChanges,
+INSTANTIATE_TEST_SUITE_P(AfterItWasRead, ChangedFile,
                          ::testing::Values(ChangeCase{"Appended", false}, ChangeCase{"ReplacedByARename", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -35,7 +37,11 @@ std::string NameOfRunningTest() {
   std::string name = std::string("t_") + (info ? std::string(info->test_suite_name()) + "_" + info->name() : "test");
   std::string clean;
   for (char c : name) clean += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
-  return clean.substr(0, 64);
+  if (clean.size() <= 64) return clean;
+  // Long names keep their start and a digest of the whole, so that two tests never share a database.
+  char digest[16];
+  std::snprintf(digest, sizeof digest, "_%08zx", std::hash<std::string>{}(clean) & 0xFFFFFFFFu);
+  return clean.substr(0, 55) + digest;
 }
 
 namespace {
