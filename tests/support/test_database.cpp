@@ -63,8 +63,9 @@ void Drain(MYSQL* mysql) {
 
 TestDatabase::TestDatabase() : TestDatabase(NameOfRunningTest()) {}
 
-TestDatabase::TestDatabase(std::string name, std::string optionFile) : name_(std::move(name)) {
-  mysql_ = ConnectToTestServer(nullptr, nullptr, optionFile);
+TestDatabase::TestDatabase(std::string name, std::string optionFile)
+    : name_(std::move(name)), optionFile_(std::move(optionFile)) {
+  mysql_ = ConnectToTestServer(nullptr, nullptr, optionFile_);
   Exec("DROP DATABASE IF EXISTS " + name_ + "; CREATE DATABASE " + name_ + "; USE " + name_);
   Exec(ReadFile(ZIBALTO_SCHEMA));
 }
@@ -73,6 +74,11 @@ TestDatabase::~TestDatabase() {
   if (!mysql_) return;
   mysql_query(mysql_, ("DROP DATABASE IF EXISTS " + name_).c_str());
   mysql_close(mysql_);
+}
+
+void TestDatabase::Reconnect() {
+  mysql_close(mysql_);
+  mysql_ = ConnectToTestServer(name_.c_str(), nullptr, optionFile_);
 }
 
 void TestDatabase::Exec(const std::string& sql) {

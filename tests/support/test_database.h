@@ -25,6 +25,8 @@ class TestDatabase {
   TestDatabase& operator=(const TestDatabase&) = delete;
 
   const std::string& Name() const { return name_; }
+  // A new connection of its own, after its server was restarted.
+  void Reconnect();
   void Exec(const std::string& sql);
   std::vector<Row> Rows(const std::string& sql);
   // The first column of the first row; "NULL" for a null.
@@ -33,6 +35,7 @@ class TestDatabase {
 
  private:
   std::string name_;
+  std::string optionFile_;
   MYSQL* mysql_ = nullptr;
 };
 
