@@ -372,10 +372,10 @@ TEST_F(ReceivedRoad, NoCoreFileHoldsThePassword) {
   fs::create_directories(folder);
   const pid_t program = machine.StartProgram("ulimit -c unlimited; cd '" + folder + "'");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ::kill(program, SIGSEGV);
+  ::kill(program, SIGQUIT);
   std::string errors;
   int status = 0;
-  EXPECT_EQ(machine.WaitProgram(program, errors, &status), 128 + SIGSEGV);
+  EXPECT_EQ(machine.WaitProgram(program, errors, &status), 128 + SIGQUIT);
   EXPECT_FALSE(WCOREDUMP(status));
   EXPECT_TRUE(fs::is_empty(folder));
 }
