@@ -27,9 +27,9 @@ int HexValue(char c) {
   return -1;
 }
 
-// The hexadecimal number of text[begin, end), or -1.
+// The hexadecimal number of one to six digits text[begin, end), or -1.
 long HexNumber(std::string_view text, std::size_t begin, std::size_t end) {
-  if (begin == end) return -1;
+  if (begin == end || end - begin > 6) return -1;
   long value = 0;
   for (std::size_t i = begin; i < end; ++i) {
     int digit = HexValue(text[i]);
@@ -37,24 +37,6 @@ long HexNumber(std::string_view text, std::size_t begin, std::size_t end) {
     value = value * 16 + digit;
   }
   return value;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // One part of a Windows path as host bytes: Windows-1252 to UTF-8, escapes
@@ -68,7 +50,7 @@ std::string HostPart(std::string_view part) {
         const bool codePoint = part.compare(i + 1, 2, "U+") == 0;
         const long value = HexNumber(part, i + (codePoint ? 3 : 1), close);
         if (codePoint && value >= 0 && value <= 0x10FFFF) {
-          AppendUtf8(host, static_cast<char32_t>(value));
+          cp1252::AppendUtf8(host, static_cast<char32_t>(value));
           i = close;
           continue;
         }
