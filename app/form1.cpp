@@ -125,6 +125,11 @@ void TForm1::CreateDataComponents() {
   mySQLDatabase1->ConnectOptions = {TmySQLConnectOption::coCompress};
   mySQLDatabase1->Params.Add("Port=3306");
   mySQLDatabase1->Params.Add("TIMEOUT=30");
+  // A server that stops answering ends the run instead of holding it (and the
+  // runs queued behind it) for ever; long enough for the export's largest
+  // statements on a slow server.
+  mySQLDatabase1->Params.Add("READ_TIMEOUT=300");
+  mySQLDatabase1->Params.Add("WRITE_TIMEOUT=300");
   mySQLDatabase1->LoginPrompt = false;
   // The installation's user and password live in an option file beside the program.
   mySQLDatabase1->OptionFile = ExtractFileDir(Application.ExeName()) + "\\zibalto.cnf";

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/advglowbutton/adv_glow_button.h"
@@ -15,6 +16,7 @@
 #include "platform/runtime/text_file.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/stdctrls.h"
+#include "platform/windows/file_services.h"
 
 class TForm1 : public TForm {
  public:
@@ -131,8 +133,13 @@ class TForm1 : public TForm {
   void ListReceivedFiles(const std::string& folder, bool recursive);
   bool HasAttribute(int value, int mask);
   void ImportReceivedFile(const std::string& path);
+  void LoadReceivedFile(THeldFile& file, const std::string& path, TStringList& LineList);
   void ImportLine(const std::string& line, TStringList& FieldList);
-  void BackUpReceivedFile(const std::string& path);
+  // Copies the file into the backup folder and, when removal is true, takes it out of the inbox.
+  void BackUpReceivedFile(const std::string& path, THeldFile& file, bool removal);
+  // A received file left behind, skipped or not backed up: logged and shown,
+  // and the run then ends with exit code 1.
+  void ReportReceivedFile(const std::string& what, const std::string& path, const std::string& reason);
   bool ImportOrder(const TStringList& record);
   void ImportOrderItem(const TStringList& record);
   void ImportClient(const TStringList& record);
@@ -186,6 +193,8 @@ class TForm1 : public TForm {
   std::int32_t LinesRead = 0;
   bool newOrders = false;
   std::string BackupName;
+  // Entries the lister passed over in this run, reported once each.
+  std::set<std::string> SkippedEntries;
   std::string OrderSeller;
   std::string OrderClient;
   std::string OrderNumber;

@@ -2,8 +2,10 @@
 
 #include "app/form1.h"
 #include "platform/runtime/cp1252.h"
+#include "platform/windows/process.h"
 
 int ProgramMain() {
+  DisableCoreDumps();
   Application.Initialize();
   Application.ShowMainForm = false;
   Application.MainFormOnTaskbar = false;

@@ -24,7 +24,10 @@ void SplitFields(const std::string& line, TStringList& fields) {
 void TForm1::BitBtn2Click(TObject*) {
   if (CommandRunning) return;
   RunningCommand running(CommandRunning);
+  // One import at a time per inbox: a run started meanwhile waits for this one to end.
+  TFolderLock inboxLock(kInboxFolder);
   newOrders = false;
+  SkippedEntries.clear();
   memLista->Lines.Clear();
   ListReceivedFiles(kInboxFolder, true);
   if (Trim(memLista->Lines.Text()).empty()) {
@@ -44,21 +47,37 @@ void TForm1::BitBtn2Click(TObject*) {
 void TForm1::ImportReceivedFile(const std::string& path) {
   Label1->Caption = path;
   if (!FileExists(path)) return;
+  THeldFile file;
   std::exception_ptr failure;
+  bool removal = true;
   {
     TStringList LineList;
     TStringList FieldList;
     LogLine("Importando Arquivo " + path);
     try {
-      LineList.LoadFromFile(path);
+      LoadReceivedFile(file, path, LineList);
       const int count = LineList.Count();
       for (int i = 0; i < count; ++i) ImportLine(LineList[i], FieldList);
+    } catch (const EmySQLDatabaseError& e) {
+      // Not the file's fault: it stays for the next run, which completes it.
+      removal = !e.IsConnectionFailure();
+      failure = removal ? std::current_exception()
+                        : std::make_exception_ptr(EmySQLDatabaseError(
+                              "Importação interrompida, o arquivo fica para a próxima execução: "_cp1252 + path +
+                                  " - " + e.Message(),
+                              e.ErrorCode));
     } catch (...) {
       failure = std::current_exception();
     }
   }
-  BackUpReceivedFile(path);
+  BackUpReceivedFile(path, file, removal);
   if (failure) std::rethrow_exception(failure);
+}
+
+void TForm1::LoadReceivedFile(THeldFile& file, const std::string& path, TStringList& LineList) {
+  if (const TOSError error = file.Open(path))
+    throw EInOutError("Cannot open file \"" + path + "\". " + SysErrorMessage(error));
+  LineList.SetText(file.Bytes());
 }
 
 void TForm1::ImportLine(const std::string& line, TStringList& FieldList) {

@@ -14,6 +14,10 @@ class EmySQLDatabaseError : public EDatabaseError {
   EmySQLDatabaseError(const std::string& message, unsigned errorCode = 0)
       : EDatabaseError(message), ErrorCode(errorCode) {}
   const char* ClassName() const override { return "EmySQLDatabaseError"; }
+  // Whether the connection or the server failed rather than the statement:
+  // the server was lost or cannot be reached, or it takes no writing for now
+  // (shutting down, read-only, out of room or resources, locks timed out).
+  bool IsConnectionFailure() const;
   unsigned ErrorCode;
 };
 
@@ -30,13 +34,15 @@ class TmySQLDatabase : public TComponent {
   std::string UserName;
   std::string UserPassword;
   std::set<TmySQLConnectOption> ConnectOptions;
-  // "Port=3306", "TIMEOUT=30" (the connect time-out in seconds).
+  // "Port=3306", "TIMEOUT=30" (the connect time-out in seconds),
+  // "READ_TIMEOUT=n" and "WRITE_TIMEOUT=n" (seconds a read or a write of the
+  // connection may wait for the server; none when absent).
   TStringList Params;
   bool LoginPrompt = false;
-  // A MySQL option file read at connect, when it exists, with the groups
-  // [client] and [OptionGroup]; otherwise the client library's standard
-  // option files with those groups. Host, database and port set here take
-  // precedence over the files.
+  // A MySQL option file read at connect, when it exists, for the user and
+  // password (where those above are empty), the socket and the TLS keys of its
+  // groups [client] and [OptionGroup]; nothing else of it is used (see
+  // option_file.h). No other option file is read.
   std::string OptionFile;
   std::string OptionGroup;
 

@@ -68,9 +68,11 @@ constexpr auto Encode() {
 template <Utf8Literal S>
 inline constexpr auto kEncoded = Encode<S>();
 
-// Run-time conversions, for host file names.
+// Run-time conversions.
 std::string FromUtf8(std::string_view utf8);  // unmappable characters become '?'
 std::string ToUtf8(std::string_view text);
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace cp1252
 

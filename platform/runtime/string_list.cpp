@@ -1,7 +1,6 @@
 #include "platform/runtime/string_list.h"
 
 #include "platform/runtime/exceptions.h"
-#include "platform/windows/file_services.h"
 
 const std::string& TStringList::operator[](int index) const {
   if (index < 0 || index >= Count())
@@ -29,11 +28,4 @@ void TStringList::SetText(std::string_view text) {
     start = i + 1;
   }
   if (start < text.size()) items_.emplace_back(text.substr(start));
-}
-
-void TStringList::LoadFromFile(const std::string& path) {
-  std::string bytes;
-  if (!ReadWholeFileShared(path, bytes))
-    throw EInOutError("Cannot open file \"" + path + "\". " + SysErrorMessage(GetLastError()));
-  SetText(bytes);
 }

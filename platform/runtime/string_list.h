@@ -24,10 +24,6 @@ class TStringList {
   std::string Text() const;
   // Splits at CR LF, lone CR or lone LF; a line end at the very end adds no line.
   void SetText(std::string_view text);
-  // Loads the file's bytes unchanged, then splits them as SetText does. The file is
-  // opened for reading under a shared lock; a file another program holds exclusively,
-  // or one that cannot be opened, raises EInOutError "Cannot open file "%s". %s".
-  void LoadFromFile(const std::string& path);
 
   std::vector<std::string>::const_iterator begin() const { return items_.begin(); }
   std::vector<std::string>::const_iterator end() const { return items_.end(); }

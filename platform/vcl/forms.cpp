@@ -6,15 +6,45 @@
 
 #include <climits>
 
-#include "platform/runtime/cp1252.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/terminal.h"
+#include "platform/windows/paths.h"
 #ifdef _WIN32
 #include "platform/runtime/utf16.h"
 #include "platform/windows/windows_api.h"
 #endif
 
 TApplication Application;
+
+namespace {
+
+constexpr std::size_t kMessageLineLength = 2000;
+
+bool IsControl(unsigned char c) {
+  // Windows-1252 leaves 81, 8D, 8F, 90 and 9D undefined: they reach the terminal as C1 controls.
+  return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+// A message as one line of sane length, whatever text it carries: control
+// characters are shown as \xHH, and a longer text is cut.
+std::string MessageLine(const std::string& text) {
+  std::string line;
+  for (unsigned char c : text) {
+    if (line.size() >= kMessageLineLength) {
+      line += " [...]";
+      break;
+    }
+    if (IsControl(c)) {
+      static const char digits[] = "0123456789ABCDEF";
+      line += {'\\', 'x', digits[c >> 4], digits[c & 15]};
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  return line;
+}
+
+}  // namespace
 
 void TForm::DoCreate() {
   if (OnCreate) OnCreate(this);
@@ -102,7 +132,7 @@ void TApplication::PostClick(TControl* control) { Post({Message::Click, nullptr,
 void TApplication::PostClose(TForm* form) { Post({Message::Close, form, nullptr, 0, 0}); }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
-  if (MessageOutput) WriteToTerminal(MessageOutput, caption + ": " + text + "\n");
+  if (MessageOutput) WriteToTerminal(MessageOutput, MessageLine(caption + ": " + text) + "\n");
   std::lock_guard lock(mutex_);
   shown_.push_back({caption, text, flags});
   return IDOK;
@@ -133,6 +163,6 @@ std::string TApplication::ExeName() const {
 #else
   char path[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? cp1252::FromUtf8(std::string(path, static_cast<std::size_t>(n))) : std::string();
+  return n > 0 ? TextOfHostName(std::string_view(path, static_cast<std::size_t>(n))) : std::string();
 #endif
 }

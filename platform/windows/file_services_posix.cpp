@@ -8,55 +8,40 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
-
-#include "platform/runtime/cp1252.h"
+#include <mutex>
+#include <set>
 
 namespace {
 
-thread_local int lastError = 0;
-std::function<void(unsigned)> pauseHook;
+constexpr std::size_t kMaxPath = 260;  // Windows' MAX_PATH, the terminating NUL included
+const char kTemporaryPrefix[] = ".~";
+const char kTemporarySuffix[] = ".tmp";
 
-bool Fail(int error) {
-  lastError = error;
-  return false;
-}
+std::function<void(unsigned)> pauseHook;
 
 // An open descriptor, closed when it goes out of scope.
 class Descriptor {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { Reset(); }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
 };
 
-// Opens a regular file for reading under a shared lock, without waiting.
-int OpenShared(const std::string& hostPath) {
-  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  }
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-    ::close(fd);
-    errno = EWOULDBLOCK;
-    return -1;
-  }
-  return fd;
-}
+// errno as the result of a failed call.
+TOSError LastError() { return errno; }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -71,6 +56,89 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+TOSError ReadAll(int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return LastError();
+    if (n == 0) return 0;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+TOSError SyncFolder(const std::string& hostFolder) {
+  Descriptor folder(::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.ok() || ::fsync(folder.get()) != 0) return LastError();
+  return 0;
+}
+
+std::string FolderOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+bool IsTemporaryName(const std::string& name) {
+  const std::size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
+  return name.size() > prefix + suffix && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
+         name.compare(name.size() - suffix, suffix, kTemporarySuffix) == 0;
+}
+
+// Removes what interrupted copies left in a folder, once per folder and process.
+// A copy holds its temporary locked while it writes it, so a temporary that
+// can be locked has no writer any more.
+void RemoveLeftTemporaries(const std::string& hostFolder) {
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  std::lock_guard lock(mutex);
+  if (!cleaned.insert(hostFolder).second) return;
+  DIR* dir = ::opendir(hostFolder.c_str());
+  if (!dir) return;
+  while (dirent* d = ::readdir(dir)) {
+    if (!IsTemporaryName(d->d_name)) continue;
+    const std::string path = hostFolder + "/" + d->d_name;
+    Descriptor temporary(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (temporary.ok() && ::flock(temporary.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
+// A lease makes the kernel tell us (SIGIO) when a writer opens the file; we
+// never wait for that signal, we only need the lease to be refused or held.
+void IgnoreLeaseBreaks() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGIO, SIG_IGN);
+  });
+}
+
+enum class Lease { Held, Refused, Unavailable };
+
+// A read lease is refused while any process has the file open for writing,
+// and while it is held, a writer's open waits for its release.
+Lease TakeReadLease(int fd) {
+  IgnoreLeaseBreaks();
+  if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return Lease::Held;
+  return errno == EAGAIN ? Lease::Refused : Lease::Unavailable;  // not our file, or a file system without leases
+}
+
+void ReleaseLease(int fd, Lease lease) {
+  if (lease == Lease::Held) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+}
+
+bool SameState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 unsigned char UpperCase(unsigned char c) {
   if (c >= 'a' && c <= 'z') return c - 0x20;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
@@ -83,6 +151,7 @@ unsigned char UpperCase(unsigned char c) {
   }
 }
 
+// Case-insensitive wildcard match (* and ?), as Windows matches file names.
 bool MatchFrom(const std::string& name, std::size_t n, const std::string& mask, std::size_t m) {
   while (m < mask.size()) {
     if (mask[m] == '*') {
@@ -112,22 +181,24 @@ bool NameLess(const TSearchRec::Entry& a, const TSearchRec::Entry& b) {
 
 int Attributes(const std::string& name, const struct stat& st) {
   int attr = 0;
-  if (S_ISDIR(st.st_mode)) attr |= faDirectory;
-  else attr |= faArchive;
+  if (S_ISLNK(st.st_mode)) attr |= faSymLink;
+  else if (S_ISDIR(st.st_mode)) attr |= faDirectory;
+  else if (!S_ISREG(st.st_mode)) attr |= faDevice;
+  if (!S_ISDIR(st.st_mode)) attr |= faArchive;
   if ((st.st_mode & S_IWUSR) == 0) attr |= faReadOnly;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") attr |= faHidden;
   return attr;
 }
 
-constexpr int kNoMoreFiles = ENOENT;
+constexpr TOSError kNoMoreFiles = ENOENT;
 
 }  // namespace
 
-int GetLastError() { return lastError; }
-void SetLastError(int error) { lastError = error; }
+const TOSError kFileExists = EEXIST;
 
-std::string SysErrorMessage(int error) {
+std::string SysErrorMessage(TOSError error) {
   if (error == EWOULDBLOCK) return "The file is in use by another process.";
+  if (error == kFileChanged) return "The file was changed after it was read.";
   return std::strerror(error);
 }
 
@@ -141,69 +212,122 @@ bool ForceDirectories(const std::string& path) {
   for (std::size_t i = 1; i <= host.size(); ++i) {
     if (i < host.size() && host[i] != '/') continue;
     std::string prefix = host.substr(0, i);
-    if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return Fail(errno);
+    if (::mkdir(prefix.c_str(), 0755) == 0) SyncFolder(FolderOf(prefix));
+    else if (errno != EEXIST) return false;
   }
   struct stat st {};
-  if (::stat(host.c_str(), &st) != 0) return Fail(errno);
-  return S_ISDIR(st.st_mode) || Fail(ENOTDIR);
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
-  Descriptor in(OpenShared(HostPath(source)));
-  if (!in.ok()) return Fail(errno);
-  std::string hostTarget = HostPath(target);
-  std::size_t slash = hostTarget.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : hostTarget.substr(0, slash);
-  std::string name = slash == std::string::npos ? hostTarget : hostTarget.substr(slash + 1);
-  std::string temp = folder + "/." + name + ".XXXXXX";
-  Descriptor out(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!out.ok()) return Fail(errno);
-
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || (n > 0 && !WriteAll(out.get(), buffer, static_cast<std::size_t>(n)))) {
-      int error = errno;
-      ::unlink(temp.c_str());
-      return Fail(error);
-    }
-    if (n == 0) break;
-  }
+bool IsWritableByOthers(const std::string& path) {
   struct stat st {};
-  if (::fstat(in.get(), &st) == 0) {
-    ::fchmod(out.get(), st.st_mode & 07777);
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(out.get(), times);
-  }
-  if (::fsync(out.get()) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    return Fail(error);
-  }
-  int placed = failIfExists ? ::link(temp.c_str(), hostTarget.c_str()) : ::rename(temp.c_str(), hostTarget.c_str());
-  int error = errno;
-  if (failIfExists || placed != 0) ::unlink(temp.c_str());
-  return placed == 0 || Fail(error);
+  return ::stat(HostPath(path).c_str(), &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-bool DeleteFile(const std::string& path) {
-  return ::unlink(HostPath(path).c_str()) == 0 || Fail(errno);
+TOSError ReadWholeFile(const std::string& path, std::string& bytes) {
+  Descriptor fd(::open(HostPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.ok()) return LastError();
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return LastError();
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+  if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return EWOULDBLOCK;
+  return ReadAll(fd.get(), bytes);
 }
 
-bool ReadWholeFileShared(const std::string& path, std::string& bytes) {
-  Descriptor fd(OpenShared(HostPath(path)));
-  if (!fd.ok()) return Fail(errno);
-  bytes.clear();
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(errno);
-    if (n == 0) return true;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+// ---- held files ----
+
+struct THeldFile::State {
+  std::string hostPath;
+  Descriptor fd;
+  struct stat read {};  // the file as it was read
+  std::string bytes;
+};
+
+THeldFile::THeldFile() = default;
+THeldFile::~THeldFile() = default;
+
+TOSError THeldFile::Open(const std::string& path) {
+  Close();
+  auto state = std::make_unique<State>();
+  state->hostPath = HostPath(path);
+  state->fd.Reset(::open(state->hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const int fd = state->fd.get();
+  if (fd < 0) return LastError();
+  struct stat before {};
+  if (::fstat(fd, &before) != 0) return LastError();
+  if (!S_ISREG(before.st_mode)) return S_ISDIR(before.st_mode) ? EISDIR : ENXIO;
+  // A writer that locks the file, or one that has it open, is still writing it.
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return EWOULDBLOCK;
+  const Lease lease = TakeReadLease(fd);
+  if (lease == Lease::Refused) return EWOULDBLOCK;
+  TOSError error = ReadAll(fd, state->bytes);
+  if (!error && ::fstat(fd, &state->read) != 0) error = LastError();
+  ReleaseLease(fd, lease);
+  if (error) return error;
+  // Without a lease a change while reading is the only sign of a writer.
+  if (!SameState(before, state->read) || static_cast<std::size_t>(state->read.st_size) != state->bytes.size())
+    return EWOULDBLOCK;
+  state_ = std::move(state);
+  return 0;
+}
+
+bool THeldFile::IsOpen() const { return state_ != nullptr; }
+
+const std::string& THeldFile::Bytes() const {
+  static const std::string none;
+  return state_ ? state_->bytes : none;
+}
+
+TOSError THeldFile::CopyTo(const std::string& target) const {
+  if (!state_) return EBADF;
+  const std::string hostTarget = HostPath(target);
+  const std::string folder = FolderOf(hostTarget);
+  RemoveLeftTemporaries(folder);
+  std::string temporary = folder + "/" + kTemporaryPrefix + NameOf(hostTarget) + ".XXXXXX" + kTemporarySuffix;
+  Descriptor out(::mkostemps(temporary.data(), sizeof kTemporarySuffix - 1, O_CLOEXEC));
+  if (!out.ok()) return LastError();
+  TOSError error = 0;
+  if (::flock(out.get(), LOCK_EX) != 0 || !WriteAll(out.get(), state_->bytes.data(), state_->bytes.size()) ||
+      ::fchmod(out.get(), state_->read.st_mode & 0644) != 0 || ::fsync(out.get()) != 0 ||
+      ::link(temporary.c_str(), hostTarget.c_str()) != 0)
+    error = LastError();
+  ::unlink(temporary.c_str());
+  if (error) return error;
+  return SyncFolder(folder);
+}
+
+TOSError THeldFile::Delete() {
+  if (!state_) return EBADF;
+  const int fd = state_->fd.get();
+  // Held through the check and the removal, the lease keeps writers from opening it in between.
+  const Lease lease = TakeReadLease(fd);
+  TOSError error = 0;
+  struct stat now {}, named {};
+  if (lease == Lease::Refused) error = EWOULDBLOCK;
+  else if (::fstat(fd, &now) != 0 || ::lstat(state_->hostPath.c_str(), &named) != 0) error = kFileChanged;
+  else if (!SameState(now, state_->read) || !SameState(named, state_->read)) error = kFileChanged;
+  else if (::unlink(state_->hostPath.c_str()) != 0) error = LastError();
+  ReleaseLease(fd, lease);
+  Close();
+  return error;
+}
+
+void THeldFile::Close() { state_.reset(); }
+
+// ---- folder locks ----
+
+TFolderLock::TFolderLock(const std::string& folder)
+    : handle_(::open(HostPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (handle_ < 0) return;
+  while (::flock(static_cast<int>(handle_), LOCK_EX) != 0 && errno == EINTR) {
   }
 }
+
+TFolderLock::~TFolderLock() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+// ---- pauses ----
 
 void SetPauseHook(std::function<void(unsigned)> hook) { pauseHook = std::move(hook); }
 
@@ -217,21 +341,22 @@ void Sleep(unsigned milliseconds) {
   }
 }
 
-bool MatchesMask(const std::string& name, const std::string& mask) { return MatchFrom(name, 0, mask, 0); }
+// ---- directory scans ----
 
-int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
+TOSError FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
   rec = TSearchRec{};
+  if (pattern.size() >= kMaxPath) return ENAMETOOLONG;
   std::size_t cut = pattern.find_last_of("\\/:");
   std::string folder = cut == std::string::npos ? "." : pattern.substr(0, cut + 1);
   std::string mask = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
   std::string hostFolder = HostPath(folder);
   DIR* dir = ::opendir(hostFolder.c_str());
-  if (!dir) return errno;
+  if (!dir) return LastError();
   while (dirent* d = ::readdir(dir)) {
-    std::string name = cp1252::FromUtf8(d->d_name);
-    if (!MatchesMask(name, mask)) continue;
+    std::string name = TextOfHostName(d->d_name);
+    if (!MatchFrom(name, 0, mask, 0)) continue;
     struct stat st {};
-    if (::stat((hostFolder + "/" + d->d_name).c_str(), &st) != 0) continue;
+    if (::lstat((hostFolder + "/" + d->d_name).c_str(), &st) != 0) continue;
     int entryAttr = Attributes(name, st);
     if (entryAttr & ~attr & (faHidden | faSysFile | faVolumeID | faDirectory)) continue;
     rec.entries.push_back({name, entryAttr, static_cast<std::int64_t>(st.st_size)});
@@ -241,7 +366,7 @@ int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
   return FindNext(rec);
 }
 
-int FindNext(TSearchRec& rec) {
+TOSError FindNext(TSearchRec& rec) {
   if (rec.next >= rec.entries.size()) return kNoMoreFiles;
   const auto& entry = rec.entries[rec.next++];
   rec.Name = entry.name;
@@ -254,3 +379,5 @@ void FindClose(TSearchRec& rec) {
   rec.entries.clear();
   rec.next = 0;
 }
+
+bool NothingFound(TOSError findResult) { return findResult == kNoMoreFiles || findResult == ENOTDIR; }

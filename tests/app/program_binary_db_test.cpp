@@ -1,5 +1,6 @@
 // The program file itself, run from another working folder as a scheduler runs it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "exchange/exchange_folders.h"
 #include "tests/support/received_records.h"
@@ -50,4 +51,29 @@ TEST_F(Program, NothingToImportIsNoFailure) {
   std::string errors;
   EXPECT_EQ(machine.RunProgram(errors), 0);
   EXPECT_EQ(errors, "Atenção: Não há itens a serem importados...\n");
+}
+
+TEST_F(Program, TheOptionFileNamesNoOtherServerOrDatabase) {
+  TestDatabase other(NameOfRunningTest().substr(0, 50) + "_other");
+  const std::string options = machine.programFolder + "/zibalto.cnf";
+  TestMachine::Write(options, TestMachine::Read(options) + "host=nohost.invalid\ndatabase=" + other.Name() + "\n");
+  machine.WriteConfig("", "");  // the local machine, no database
+  machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{}.Line()}));
+  std::string errors;
+  EXPECT_EQ(machine.RunProgram(errors), 1);
+  EXPECT_EQ(errors, "Zibalto - Automático v 1.00.00: No database selected\n");
+  EXPECT_EQ(other.Scalar("select count(*) from pedido"), "0");
+}
+
+TEST_F(Program, AnOptionFileThatOthersMayChangeEndsTheRunBeforeAnything) {
+  const std::string options = machine.programFolder + "/zibalto.cnf";
+  ::chmod(options.c_str(), 0666);
+  machine.WriteConfig("localhost", db.Name());
+  machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{}.Line()}));
+  std::string errors;
+  EXPECT_EQ(machine.RunProgram(errors), 1);
+  EXPECT_EQ(errors, "Application Error: Exception EmySQLDatabaseError in module " + machine.programFolder +
+                        "/zibalto. The option file '" + machine.programFolder +
+                        "\\zibalto.cnf' can be changed by other users; it is refused\n");
+  EXPECT_EQ(machine.Inbox(), std::vector<std::string>{"PEDIDO000001.txt"});
 }

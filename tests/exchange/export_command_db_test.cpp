@@ -129,7 +129,7 @@ TEST_F(ExportCommand, AnErrorEndsTheExportKeepsWhatWasWrittenAndClosesTheFile) {
   EXPECT_EQ(box.Flags, MB_OK | MB_ICONERROR);
   // Closed: no longer held against readers.
   std::string bytes;
-  EXPECT_TRUE(ReadWholeFileShared(kExportFile, bytes));
+  EXPECT_EQ(ReadWholeFile(kExportFile, bytes), 0);
 
   Tick({&TForm1::cb01});
   Export();

@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmptyLineOfFieldsAfterType", "17|", "List index out of bounds (1)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Import, ALostConnectionEndsTheRunAndTheBackupCompletesItLater) {
+TEST_F(Import, ALostConnectionKeepsTheFileForTheNextRunWhichCompletesIt) {
   const std::string file = Lines({OrderRecord{}.Line(), ItemRecord{}.Line(), ItemRecord{.code = "2"}.Line(),
                                   ItemRecord{.code = "3"}.Line(), ClientRecord{}.Line()});
   machine.Receive("PEDIDO000001.txt", file);
@@ -329,23 +329,27 @@ TEST_F(Import, ALostConnectionEndsTheRunAndTheBackupCompletesItLater) {
   RunImport();
 
   ASSERT_FALSE(Shown().empty());
+  const std::string named = "Importação interrompida, o arquivo fica para a próxima execução: "_cp1252 +
+                            Inbox("PEDIDO000001.txt") + " - ";
+  EXPECT_EQ(Shown().back().Text.substr(0, named.size()), named);
   EXPECT_EQ(Shown().back().Flags, MB_OK | MB_ICONERROR);
   EXPECT_EQ(Application.ExitCode, 1);
   EXPECT_EQ(Orders().size(), 1u);
   EXPECT_EQ(Items().size(), 1u);
   EXPECT_EQ(machine.Read(kReceivedBackupFolder + "\\DO000001.txt"), file);
-  EXPECT_EQ(machine.Inbox(), Strings{});
+  EXPECT_EQ(machine.Inbox(), Strings{"PEDIDO000001.txt"});
 
-  // Fed again, the copy completes the import without doubling anything.
+  // The next run completes it without doubling anything, nor its backup copy.
   Application.Initialize();
   onPause = nullptr;
-  machine.Receive("PEDIDO000001.txt", machine.Read(kReceivedBackupFolder + "\\DO000001.txt"));
   auto again = OpenWindow(db);
   again->BitBtn2Click(again->BitBtn2);
   EXPECT_EQ(Application.ExitCode, 0);
   EXPECT_EQ(Orders().size(), 1u);
   EXPECT_EQ(db.Scalar("select group_concat(codItemExt order by codItemExt) from pedidoitens"), "1,2,3");
   EXPECT_EQ(db.Scalar("select count(*) from cadcliente where cnpj='98.765.432/0001-10'"), "1");
+  EXPECT_EQ(machine.Inbox(), Strings{});
+  EXPECT_EQ(machine.Backups(), Strings{"DO000001.txt"});
 }
 
 TEST_F(Import, TheOrderNumberIsThisInsertionsRowWhileOthersInsert) {
@@ -372,20 +376,25 @@ TEST_F(Import, BackupCopiesNeverOverwriteAndNeverStrandAFile) {
   EXPECT_EQ(machine.Read(kReceivedBackupFolder + "\\DO000012_2.txt"), Lines({"99|new"}));
 }
 
-TEST_F(Import, AFileWhoseCopyCannotBeWrittenStaysInTheInboxAndIsLogged) {
+TEST_F(Import, AFileWhoseCopyCannotBeWrittenStaysInTheInboxAndIsReported) {
   machine.Write("C:\\bkp", "a file where the backup folder should be");
   machine.Receive("PEDIDO000001.txt", Lines({"99|"}));
+  machine.Receive("PEDIDO000002.txt", Lines({"99|"}));
   RunImport();
-  EXPECT_EQ(machine.Inbox(), Strings{"PEDIDO000001.txt"});
-  ASSERT_EQ(window->Memo1->Lines.Count(), 2);
+  EXPECT_EQ(machine.Inbox(), (Strings{"PEDIDO000001.txt", "PEDIDO000002.txt"}));
 #ifdef _WIN32
   const std::string reason = "No such file or directory";  // Windows finds no folder where a file stands
 #else
   const std::string reason = "Not a directory";
 #endif
-  EXPECT_EQ(window->Memo1->Lines[1].substr(19), " - Cópia de segurança não gravada: "_cp1252 + Inbox("PEDIDO000001.txt") +
-                                                    " - " + reason);
-  EXPECT_EQ(Application.ExitCode, 0);
+  const std::string report = "Cópia de segurança não gravada: "_cp1252 + Inbox("PEDIDO000001.txt") + " - " + reason;
+  ASSERT_EQ(window->Memo1->Lines.Count(), 4);
+  EXPECT_EQ(window->Memo1->Lines[1].substr(19), " - " + report);
+  ASSERT_EQ(Shown().size(), 2u);  // each file, and the run goes on
+  EXPECT_EQ(Shown()[0].Text, report);
+  EXPECT_EQ(Shown()[0].Caption, "Zibalto - Automático v 1.00.00"_cp1252);
+  EXPECT_EQ(Shown()[0].Flags, MB_OK | MB_ICONERROR);
+  EXPECT_EQ(Application.ExitCode, 1);
 }
 
 TEST_F(Import, AFileHeldByItsWriterWaitsForTheNextRun) {

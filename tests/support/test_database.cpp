@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,9 +18,9 @@ unsigned TestServerPort() {
   return 3306;
 }
 
-MYSQL* ConnectToTestServer(const char* database, const char* host) {
+MYSQL* ConnectToTestServer(const char* database, const char* host, const std::string& optionFile) {
   MYSQL* mysql = mysql_init(nullptr);
-  mysql_options(mysql, MYSQL_READ_DEFAULT_FILE, TestServerOptionFile().c_str());
+  mysql_options(mysql, MYSQL_READ_DEFAULT_FILE, optionFile.c_str());
   mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "latin1");
   unsigned port = TestServerPort();
   if (!mysql_real_connect(mysql, host ? host : "localhost", nullptr, nullptr, database, port, nullptr,
@@ -30,15 +32,19 @@ MYSQL* ConnectToTestServer(const char* database, const char* host) {
   return mysql;
 }
 
-namespace {
-
 std::string NameOfRunningTest() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string("t_") + (info ? std::string(info->test_suite_name()) + "_" + info->name() : "test");
   std::string clean;
   for (char c : name) clean += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
-  return clean.substr(0, 64);
+  if (clean.size() <= 64) return clean;
+  // Long names keep their start and a digest of the whole, so that two tests never share a database.
+  char digest[16];
+  std::snprintf(digest, sizeof digest, "_%08zx", std::hash<std::string>{}(clean) & 0xFFFFFFFFu);
+  return clean.substr(0, 55) + digest;
 }
+
+namespace {
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,8 +63,9 @@ void Drain(MYSQL* mysql) {
 
 TestDatabase::TestDatabase() : TestDatabase(NameOfRunningTest()) {}
 
-TestDatabase::TestDatabase(std::string name) : name_(std::move(name)) {
-  mysql_ = ConnectToTestServer();
+TestDatabase::TestDatabase(std::string name, std::string optionFile)
+    : name_(std::move(name)), optionFile_(std::move(optionFile)) {
+  mysql_ = ConnectToTestServer(nullptr, nullptr, optionFile_);
   Exec("DROP DATABASE IF EXISTS " + name_ + "; CREATE DATABASE " + name_ + "; USE " + name_);
   Exec(ReadFile(ZIBALTO_SCHEMA));
 }
@@ -67,6 +74,11 @@ TestDatabase::~TestDatabase() {
   if (!mysql_) return;
   mysql_query(mysql_, ("DROP DATABASE IF EXISTS " + name_).c_str());
   mysql_close(mysql_);
+}
+
+void TestDatabase::Reconnect() {
+  mysql_close(mysql_);
+  mysql_ = ConnectToTestServer(name_.c_str(), nullptr, optionFile_);
 }
 
 void TestDatabase::Exec(const std::string& sql) {

@@ -18,12 +18,15 @@ unsigned TestServerPort();
 class TestDatabase {
  public:
   TestDatabase();  // named after the running test
-  explicit TestDatabase(std::string name);
+  // On the server of that option file (the test server's by default).
+  explicit TestDatabase(std::string name, std::string optionFile = TestServerOptionFile());
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
 
   const std::string& Name() const { return name_; }
+  // A new connection of its own, after its server was restarted.
+  void Reconnect();
   void Exec(const std::string& sql);
   std::vector<Row> Rows(const std::string& sql);
   // The first column of the first row; "NULL" for a null.
@@ -32,8 +35,13 @@ class TestDatabase {
 
  private:
   std::string name_;
+  std::string optionFile_;
   MYSQL* mysql_ = nullptr;
 };
 
-// A connection of its own to the test server, in latin1.
-MYSQL* ConnectToTestServer(const char* database = nullptr, const char* host = nullptr);
+// A connection of its own to the test server (or that of the option file), in latin1.
+MYSQL* ConnectToTestServer(const char* database = nullptr, const char* host = nullptr,
+                           const std::string& optionFile = TestServerOptionFile());
+
+// The name of the running test, fit for a database name.
+std::string NameOfRunningTest();

@@ -2,6 +2,9 @@
 // A machine of its own for one test: a drives folder standing for C:, D:...,
 // and a program folder holding the option file with the test server's login.
 // The window library sees the program file in that folder.
+#include <sys/types.h>
+
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +14,8 @@ class TestDatabase;
 
 class TestMachine {
  public:
-  TestMachine();
+  // The label goes into the host path of every folder of the machine.
+  explicit TestMachine(const std::string& label = "");
   ~TestMachine();
   TestMachine(const TestMachine&) = delete;
   TestMachine& operator=(const TestMachine&) = delete;
@@ -19,7 +23,7 @@ class TestMachine {
   std::string root;
   std::string programFolder;  // host path
 
-  // Host path of a Windows path ("C:\x") or of a host path.
+  // Host path of a Windows path ("C:\x"); a host path ("/x") as it stands.
   static std::string Host(const std::string& path);
   static void Write(const std::string& path, const std::string& bytes);
   static std::string Read(const std::string& path);
@@ -38,7 +42,16 @@ class TestMachine {
 
   // Runs the program file itself in the program folder, from another working
   // folder; returns its exit code and fills what it wrote to standard error.
-  int RunProgram(std::string& errors) const;
+  int RunProgram(std::string& errors);
+  // Starts it the same way without waiting; setup is run by the shell first.
+  pid_t StartProgram(const std::string& setup = "cd /");
+  // Waits for a started program (two minutes at most): its exit code, or 128
+  // and the signal that ended it; the wait status too when asked.
+  int WaitProgram(pid_t program, std::string& errors, int* status = nullptr);
+
+ private:
+  std::map<pid_t, std::string> errorFiles_;
+  int started_ = 0;
 };
 
 // The window, created as start-up creates it (connected to "lumora"), then

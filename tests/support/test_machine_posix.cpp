@@ -1,8 +1,14 @@
 #include "tests/support/test_machine.h"
 
+#include <gtest/gtest.h>
+
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,9 +23,9 @@
 
 namespace fs = std::filesystem;
 
-TestMachine::TestMachine() {
-  char pattern[] = "/tmp/zibalto-test.XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a test folder");
+TestMachine::TestMachine(const std::string& label) {
+  std::string pattern = "/tmp/zibalto-test" + label + ".XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a test folder");
   root = pattern;
   programFolder = root + "/program";
   fs::create_directories(root + "/drives/c");
@@ -38,7 +44,7 @@ TestMachine::~TestMachine() {
   fs::remove_all(root, ignored);
 }
 
-std::string TestMachine::Host(const std::string& path) { return HostPath(path); }
+std::string TestMachine::Host(const std::string& path) { return path.rfind('/', 0) == 0 ? path : HostPath(path); }
 
 void TestMachine::Write(const std::string& path, const std::string& bytes) {
   fs::path host = Host(path);
@@ -78,15 +84,39 @@ std::vector<std::string> TestMachine::Inbox() { return List(kInboxFolder); }
 
 std::vector<std::string> TestMachine::Backups() { return List(kReceivedBackupFolder); }
 
-int TestMachine::RunProgram(std::string& errors) const {
+int TestMachine::RunProgram(std::string& errors) { return WaitProgram(StartProgram(), errors); }
+
+pid_t TestMachine::StartProgram(const std::string& setup) {
   const std::string program = programFolder + "/zibalto";
   if (!fs::exists(program)) fs::copy_file(ZIBALTO_BINARY, program);
-  const std::string errorFile = root + "/stderr.txt";
-  // Messages in UTF-8 whatever the caller's locale; a run that hangs is cut after two minutes (exit code 124).
-  int status =
-      std::system(("cd / && LC_ALL=C.UTF-8 timeout 120 '" + program + "' 2>'" + errorFile + "'").c_str());
-  errors = Read(errorFile);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::string errorFile = root + "/stderr-" + std::to_string(++started_) + ".txt";
+  // Messages in UTF-8 whatever the caller's locale.
+  const std::string command = setup + " && LC_ALL=C.UTF-8 exec '" + program + "' 2>'" + errorFile + "'";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (pid < 0) throw std::runtime_error("cannot start the program");
+  errorFiles_[pid] = errorFile;
+  return pid;
+}
+
+int TestMachine::WaitProgram(pid_t program, std::string& errors, int* status) {
+  int waited = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (::waitpid(program, &waited, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(program, SIGKILL);
+      ::waitpid(program, &waited, 0);
+      ADD_FAILURE() << "the program did not end within two minutes";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  errors = Read(errorFiles_[program]);
+  if (status) *status = waited;
+  return WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
 }
 
 std::unique_ptr<TForm1> OpenWindow(const TestDatabase& db) {
