@@ -1,7 +1,7 @@
 #include "app/form1.h"
-#include "app/running_command.h"
 #include "app/statements.h"
 #include "exchange/exchange_folders.h"
+#include "platform/scope_guard.h"
 #include "platform/windows/file_services.h"
 
 namespace {
@@ -13,29 +13,12 @@ struct Writer {
   void (TForm1::*write)();
 };
 
-// Closes the export file when the command ends, after a failure too, so the
-// next run can create it again. A failing close is of no consequence.
-class CloseAtEnd {
- public:
-  explicit CloseAtEnd(TextFile& file) : file_(file) {}
-  ~CloseAtEnd() {
-    try {
-      file_.Close();
-    } catch (const std::exception&) {
-    }
-  }
-  CloseAtEnd(const CloseAtEnd&) = delete;
-  CloseAtEnd& operator=(const CloseAtEnd&) = delete;
-
- private:
-  TextFile& file_;
-};
-
 }  // namespace
 
 void TForm1::BitBtn1Click(TObject*) {
   if (CommandRunning) return;
-  RunningCommand running(CommandRunning);
+  CommandRunning = true;
+  const ScopeGuard running([this] { CommandRunning = false; });
   static const Writer writers[] = {
       {&TForm1::cb01, &TForm1::ExportLayoutVersion}, {&TForm1::cb02, &TForm1::ExportSellers},
       {&TForm1::cb03, &TForm1::ExportCities},        {&TForm1::cb04, &TForm1::ExportPaymentConditions},
@@ -52,7 +35,14 @@ void TForm1::BitBtn1Click(TObject*) {
   ForceDirectories(kOutboxFolder);
   ExchangeFile.Assign(kExportFile);
   ExchangeFile.Rewrite();
-  CloseAtEnd closeAtEnd(ExchangeFile);
+  // Closed when the command ends, after a failure too, so that the next run
+  // can create it again. A failing close is of no consequence.
+  const ScopeGuard closeAtEnd([this] {
+    try {
+      ExchangeFile.Close();
+    } catch (const std::exception&) {
+    }
+  });
   DefaultOutOfLineFlags();
   for (const Writer& writer : writers)
     if ((this->*writer.box)->Checked) (this->*writer.write)();

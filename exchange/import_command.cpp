@@ -1,9 +1,9 @@
 #include "app/form1.h"
-#include "app/running_command.h"
 #include "exchange/exchange_folders.h"
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/strings.h"
+#include "platform/scope_guard.h"
 #include "platform/windows/file_services.h"
 
 namespace {
@@ -23,7 +23,8 @@ void SplitFields(const std::string& line, TStringList& fields) {
 
 void TForm1::BitBtn2Click(TObject*) {
   if (CommandRunning) return;
-  RunningCommand running(CommandRunning);
+  CommandRunning = true;
+  const ScopeGuard running([this] { CommandRunning = false; });
   // One import at a time per inbox: a run started meanwhile waits for this one to end.
   TFolderLock inboxLock(kInboxFolder);
   newOrders = false;

@@ -1,16 +1,7 @@
 #include "app/form1.h"
 #include "platform/runtime/cp1252.h"
+#include "platform/scope_guard.h"
 #include "platform/windows/file_services.h"
-
-namespace {
-
-// Ends the scan however the lister is left.
-struct ScanGuard {
-  TSearchRec& rec;
-  ~ScanGuard() { FindClose(rec); }
-};
-
-}  // namespace
 
 bool TForm1::HasAttribute(int value, int mask) { return (value & mask) == mask; }
 
@@ -26,7 +17,7 @@ void TForm1::ListReceivedFiles(const std::string& folder, bool recursive) {
     if (!NothingFound(found)) skip(folder, SysErrorMessage(found));
     return;
   }
-  ScanGuard guard{rec};
+  const ScopeGuard endScan([&rec] { FindClose(rec); });
   do {
     const std::string path = folder + "\\" + rec.Name;
     if (rec.Name == "." || rec.Name == "..") continue;

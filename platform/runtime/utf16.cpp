@@ -7,11 +7,7 @@ namespace cp1252 {
 std::wstring ToUtf16(std::string_view text) {
   std::wstring out;
   out.reserve(text.size());
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    char32_t cp = (b >= 0x80 && b < 0xA0 && kHighControls[b - 0x80] != 0) ? kHighControls[b - 0x80] : b;
-    out.push_back(static_cast<wchar_t>(cp));
-  }
+  for (char c : text) out.push_back(static_cast<wchar_t>(CodePointOf(static_cast<unsigned char>(c))));
   return out;
 }
 

@@ -18,12 +18,15 @@ inline constexpr int faDevice = 0x40;    // neither a file nor a folder: a pipe,
 inline constexpr int faSymLink = 0x400;  // a link, never followed
 inline constexpr int faAnyFile = 0x3F;
 
-// An error of the operating system; 0 for none.
+// An error of the operating system (errno on Linux, a Win32 error code on
+// Windows); 0 for none.
 using TOSError = int;
 // Errors of our own carry bit 29, which Windows leaves to applications.
 inline constexpr TOSError kFileChanged = 0x20000001;  // changed since it was read
 // The target of a copy exists already.
 extern const TOSError kFileExists;
+// Another program holds the file, for writing or against our reading.
+extern const TOSError kFileInUse;
 // The system's text for an error.
 std::string SysErrorMessage(TOSError error);
 
@@ -32,7 +35,8 @@ bool FileExists(const std::string& path);
 // Creates the folder and any missing parent folders, none of them writable by
 // other users, and makes their entries durable; true when it exists afterwards.
 bool ForceDirectories(const std::string& path);
-// Whether users other than the file's owner may change it.
+// Whether users other than the file's owner may change it (on Windows: users
+// other than the owner, the system and the administrators).
 bool IsWritableByOthers(const std::string& path);
 // Reads a whole file while other programs may read it but not write it: a
 // file that another program holds for writing is not read.

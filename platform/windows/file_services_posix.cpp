@@ -10,35 +10,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <set>
+
+#include "platform/scope_guard.h"
+#include "platform/windows/system_errors.h"
+#include "platform/windows/temporary_names.h"
 
 namespace {
 
 constexpr std::size_t kMaxPath = 260;  // Windows' MAX_PATH, the terminating NUL included
-const char kTemporaryPrefix[] = ".~";
-const char kTemporarySuffix[] = ".tmp";
-
-std::function<void(unsigned)> pauseHook;
-
-// An open descriptor, closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { Reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 // errno as the result of a failed call.
 TOSError LastError() { return errno; }
@@ -70,9 +51,10 @@ TOSError ReadAll(int fd, std::string& bytes) {
 }
 
 TOSError SyncFolder(const std::string& hostFolder) {
-  Descriptor folder(::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.ok() || ::fsync(folder.get()) != 0) return LastError();
-  return 0;
+  const int folder = ::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return LastError();
+  const ScopeGuard closeFolder([folder] { ::close(folder); });
+  return ::fsync(folder) != 0 ? LastError() : 0;
 }
 
 std::string FolderOf(const std::string& hostPath) {
@@ -85,12 +67,6 @@ std::string NameOf(const std::string& hostPath) {
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
-bool IsTemporaryName(const std::string& name) {
-  const std::size_t prefix = sizeof kTemporaryPrefix - 1, suffix = sizeof kTemporarySuffix - 1;
-  return name.size() > prefix + suffix && name.compare(0, prefix, kTemporaryPrefix) == 0 &&
-         name.compare(name.size() - suffix, suffix, kTemporarySuffix) == 0;
-}
-
 // Removes what interrupted copies left in a folder, once per folder and process.
 // A copy holds its temporary locked while it writes it, so a temporary that
 // can be locked has no writer any more.
@@ -101,13 +77,15 @@ void RemoveLeftTemporaries(const std::string& hostFolder) {
   if (!cleaned.insert(hostFolder).second) return;
   DIR* dir = ::opendir(hostFolder.c_str());
   if (!dir) return;
+  const ScopeGuard closeDir([dir] { ::closedir(dir); });
   while (dirent* d = ::readdir(dir)) {
-    if (!IsTemporaryName(d->d_name)) continue;
+    if (!IsTemporaryName(std::string_view(d->d_name))) continue;
     const std::string path = hostFolder + "/" + d->d_name;
-    Descriptor temporary(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (temporary.ok() && ::flock(temporary.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    const int temporary = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (temporary < 0) continue;
+    const ScopeGuard closeTemporary([temporary] { ::close(temporary); });
+    if (::flock(temporary, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
   }
-  ::closedir(dir);
 }
 
 // A lease makes the kernel tell us (SIGIO) when a writer opens the file; we
@@ -190,17 +168,13 @@ int Attributes(const std::string& name, const struct stat& st) {
   return attr;
 }
 
-constexpr TOSError kNoMoreFiles = ENOENT;
-
 }  // namespace
 
 const TOSError kFileExists = EEXIST;
+const TOSError kFileInUse = EWOULDBLOCK;
+const TOSError kNoMoreFiles = ENOENT;
 
-std::string SysErrorMessage(TOSError error) {
-  if (error == EWOULDBLOCK) return "The file is in use by another process.";
-  if (error == kFileChanged) return "The file was changed after it was read.";
-  return std::strerror(error);
-}
+std::string SystemErrorText(TOSError error) { return std::strerror(error); }
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -225,20 +199,24 @@ bool IsWritableByOthers(const std::string& path) {
 }
 
 TOSError ReadWholeFile(const std::string& path, std::string& bytes) {
-  Descriptor fd(::open(HostPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.ok()) return LastError();
+  const int fd = ::open(HostPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  const ScopeGuard closeFile([fd] { ::close(fd); });
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return LastError();
+  if (::fstat(fd, &st) != 0) return LastError();
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
-  if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return EWOULDBLOCK;
-  return ReadAll(fd.get(), bytes);
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return kFileInUse;
+  return ReadAll(fd, bytes);
 }
 
 // ---- held files ----
 
 struct THeldFile::State {
+  ~State() {
+    if (fd >= 0) ::close(fd);
+  }
   std::string hostPath;
-  Descriptor fd;
+  int fd = -1;
   struct stat read {};  // the file as it was read
   std::string bytes;
 };
@@ -250,23 +228,23 @@ TOSError THeldFile::Open(const std::string& path) {
   Close();
   auto state = std::make_unique<State>();
   state->hostPath = HostPath(path);
-  state->fd.Reset(::open(state->hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  const int fd = state->fd.get();
+  state->fd = ::open(state->hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = state->fd;
   if (fd < 0) return LastError();
   struct stat before {};
   if (::fstat(fd, &before) != 0) return LastError();
   if (!S_ISREG(before.st_mode)) return S_ISDIR(before.st_mode) ? EISDIR : ENXIO;
   // A writer that locks the file, or one that has it open, is still writing it.
-  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return EWOULDBLOCK;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return kFileInUse;
   const Lease lease = TakeReadLease(fd);
-  if (lease == Lease::Refused) return EWOULDBLOCK;
+  if (lease == Lease::Refused) return kFileInUse;
   TOSError error = ReadAll(fd, state->bytes);
   if (!error && ::fstat(fd, &state->read) != 0) error = LastError();
   ReleaseLease(fd, lease);
   if (error) return error;
   // Without a lease a change while reading is the only sign of a writer.
   if (!SameState(before, state->read) || static_cast<std::size_t>(state->read.st_size) != state->bytes.size())
-    return EWOULDBLOCK;
+    return kFileInUse;
   state_ = std::move(state);
   return 0;
 }
@@ -283,27 +261,30 @@ TOSError THeldFile::CopyTo(const std::string& target) const {
   const std::string hostTarget = HostPath(target);
   const std::string folder = FolderOf(hostTarget);
   RemoveLeftTemporaries(folder);
-  std::string temporary = folder + "/" + kTemporaryPrefix + NameOf(hostTarget) + ".XXXXXX" + kTemporarySuffix;
-  Descriptor out(::mkostemps(temporary.data(), sizeof kTemporarySuffix - 1, O_CLOEXEC));
-  if (!out.ok()) return LastError();
+  std::string temporary = folder + "/" + TemporaryName(NameOf(hostTarget), "XXXXXX");
+  const int out = ::mkostemps(temporary.data(), sizeof kTemporarySuffix - 1, O_CLOEXEC);
+  if (out < 0) return LastError();
   TOSError error = 0;
-  if (::flock(out.get(), LOCK_EX) != 0 || !WriteAll(out.get(), state_->bytes.data(), state_->bytes.size()) ||
-      ::fchmod(out.get(), state_->read.st_mode & 0644) != 0 || ::fsync(out.get()) != 0 ||
-      ::link(temporary.c_str(), hostTarget.c_str()) != 0)
-    error = LastError();
-  ::unlink(temporary.c_str());
+  {
+    const ScopeGuard closeOut([out] { ::close(out); });
+    if (::flock(out, LOCK_EX) != 0 || !WriteAll(out, state_->bytes.data(), state_->bytes.size()) ||
+        ::fchmod(out, state_->read.st_mode & 0644) != 0 || ::fsync(out) != 0 ||
+        ::link(temporary.c_str(), hostTarget.c_str()) != 0)
+      error = LastError();
+    ::unlink(temporary.c_str());
+  }
   if (error) return error;
   return SyncFolder(folder);
 }
 
 TOSError THeldFile::Delete() {
   if (!state_) return EBADF;
-  const int fd = state_->fd.get();
+  const int fd = state_->fd;
   // Held through the check and the removal, the lease keeps writers from opening it in between.
   const Lease lease = TakeReadLease(fd);
   TOSError error = 0;
   struct stat now {}, named {};
-  if (lease == Lease::Refused) error = EWOULDBLOCK;
+  if (lease == Lease::Refused) error = kFileInUse;
   else if (::fstat(fd, &now) != 0 || ::lstat(state_->hostPath.c_str(), &named) != 0) error = kFileChanged;
   else if (!SameState(now, state_->read) || !SameState(named, state_->read)) error = kFileChanged;
   else if (::unlink(state_->hostPath.c_str()) != 0) error = LastError();
@@ -325,20 +306,6 @@ TFolderLock::TFolderLock(const std::string& folder)
 
 TFolderLock::~TFolderLock() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
-}
-
-// ---- pauses ----
-
-void SetPauseHook(std::function<void(unsigned)> hook) { pauseHook = std::move(hook); }
-
-void Sleep(unsigned milliseconds) {
-  if (pauseHook) {
-    pauseHook(milliseconds);
-    return;
-  }
-  struct timespec delay {static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
-  }
 }
 
 // ---- directory scans ----
@@ -364,20 +331,6 @@ TOSError FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
   ::closedir(dir);
   std::sort(rec.entries.begin(), rec.entries.end(), NameLess);
   return FindNext(rec);
-}
-
-TOSError FindNext(TSearchRec& rec) {
-  if (rec.next >= rec.entries.size()) return kNoMoreFiles;
-  const auto& entry = rec.entries[rec.next++];
-  rec.Name = entry.name;
-  rec.Attr = entry.attr;
-  rec.Size = entry.size;
-  return 0;
-}
-
-void FindClose(TSearchRec& rec) {
-  rec.entries.clear();
-  rec.next = 0;
 }
 
 bool NothingFound(TOSError findResult) { return findResult == kNoMoreFiles || findResult == ENOTDIR; }

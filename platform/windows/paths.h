@@ -1,24 +1,34 @@
 #pragma once
-// Windows paths over a Linux file system. "X:\a\b" names a/b in the folder of
-// drive X: the sub-folder named by the lower-case letter of the drives folder
-// (/mnt by default, as WSL lays drives out, or $ZIBALTO_DRIVES). A doubled
-// backslash counts as one separator. Any other path is a host path, with
-// backslashes read as slashes.
+// Windows paths, the program's text (Windows-1252), and the host paths the
+// system takes.
 //
-// Windows paths are Windows-1252 text; host paths are bytes, normally UTF-8.
-// A host name turned into text keeps every byte: a character that has no
-// Windows-1252 byte becomes "<U+XXXX>", a byte that is no UTF-8 "<XX>", and a
-// "<" or "\" of the name "<U+003C>" and "<U+005C>". "<" is no character of a
-// Windows name, so HostPath reads these back without ambiguity. On Windows
-// the paths are the system's own.
+// On Linux, "X:\a\b" names a/b in the folder of drive X: the sub-folder named
+// by the lower-case letter of the drives folder (/mnt by default, as WSL lays
+// drives out, or $ZIBALTO_DRIVES). A doubled backslash counts as one
+// separator. Any other path is a host path, with backslashes read as slashes.
+// Host paths are bytes, normally UTF-8. On Windows the paths are the system's
+// own, and host paths are UTF-16.
+//
+// A host name turned into text keeps every character: one that has no
+// Windows-1252 byte becomes "<U+XXXX>" (so does an unpaired surrogate of a
+// UTF-16 name), a byte that is no UTF-8 "<XX>", and a "<" of the name
+// "<U+003C>" (on Linux a "\" "<U+005C>" too, since a Linux name may hold one).
+// "<" is no character of a Windows name, so HostPath reads these back without
+// ambiguity.
 #include <string>
 #include <string_view>
 
-std::string HostPath(const std::string& windowsPath);
-// A host name or path as text, without loss (see above).
-std::string TextOfHostName(std::string_view hostName);
+#ifdef _WIN32
+using HostString = std::wstring;
+#else
+using HostString = std::string;
+#endif
 
-// The Windows directory: $WINDIR, or "C:\Windows" when it is unset.
+HostString HostPath(const std::string& windowsPath);
+// A host name or path as text, without loss (see above).
+std::string TextOfHostName(std::basic_string_view<HostString::value_type> hostName);
+
+// The Windows directory: on Linux $WINDIR, or "C:\Windows" when it is unset.
 std::string GetWindowsDirectory();
 
 // The folder part of a path, without its last separator ("C:\a\b.txt" gives "C:\a").

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/runtime/cp1252.h"
+#include "platform/windows/code_page.h"
+#include "platform/windows/name_escapes.h"
 
 namespace {
 
@@ -20,48 +21,25 @@ std::string DrivesFolder() {
   return folder && *folder ? folder : "/mnt";
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The hexadecimal number of one to six digits text[begin, end), or -1.
-long HexNumber(std::string_view text, std::size_t begin, std::size_t end) {
-  if (begin == end || end - begin > 6) return -1;
-  long value = 0;
-  for (std::size_t i = begin; i < end; ++i) {
-    int digit = HexValue(text[i]);
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  return value;
-}
-
 // One part of a Windows path as host bytes: Windows-1252 to UTF-8, escapes
 // back to the bytes they stand for.
 std::string HostPart(std::string_view part) {
   std::string host;
   for (std::size_t i = 0; i < part.size(); ++i) {
-    if (part[i] == '<') {
-      const std::size_t close = part.find('>', i);
-      if (close != std::string_view::npos) {
-        const bool codePoint = part.compare(i + 1, 2, "U+") == 0;
-        const long value = HexNumber(part, i + (codePoint ? 3 : 1), close);
-        if (codePoint && value >= 0 && value <= 0x10FFFF) {
-          cp1252::AppendUtf8(host, static_cast<char32_t>(value));
-          i = close;
-          continue;
-        }
-        if (!codePoint && close == i + 3 && value >= 0) {
-          host += static_cast<char>(value);
-          i = close;
-          continue;
-        }
+    char32_t cp = 0;
+    if (const std::size_t length = ReadCodePointEscape(part, i, cp)) {
+      cp1252::AppendUtf8(host, cp);
+      i += length - 1;
+      continue;
+    }
+    if (part[i] == '<' && i + 3 < part.size() && part[i + 3] == '>') {
+      if (const long byte = HexNumber(part, i + 1, i + 3); byte >= 0) {
+        host += static_cast<char>(byte);
+        i += 3;
+        continue;
       }
     }
-    host += cp1252::ToUtf8(part.substr(i, 1));
+    cp1252::AppendUtf8(host, cp1252::CodePointOf(static_cast<unsigned char>(part[i])));
   }
   return host;
 }
@@ -114,8 +92,8 @@ std::string TextOfHostName(std::string_view hostName) {
   text.reserve(hostName.size());
   for (std::size_t i = 0; i < hostName.size();) {
     const std::size_t n = Utf8Length(hostName, i);
-    char escape[16];
     if (n == 0) {
+      char escape[8];
       std::snprintf(escape, sizeof escape, "<%02X>", static_cast<unsigned char>(hostName[i]));
       text += escape;
       ++i;
@@ -123,13 +101,9 @@ std::string TextOfHostName(std::string_view hostName) {
     }
     std::size_t next = i;
     const char32_t cp = cp1252::DecodeUtf8(hostName, next);
-    const int byte = cp == U'<' || cp == U'\\' ? -1 : cp1252::ByteOf(cp);
-    if (byte >= 0) {
-      text += static_cast<char>(byte);
-    } else {
-      std::snprintf(escape, sizeof escape, "<U+%04X>", static_cast<unsigned>(cp));
-      text += escape;
-    }
+    // A backslash is a character of a Linux name, but a separator of the text.
+    if (cp == U'\\') AppendCodePointEscape(text, cp);
+    else AppendNameCharacter(text, cp);
     i += n;
   }
   return text;
@@ -138,24 +112,4 @@ std::string TextOfHostName(std::string_view hostName) {
 std::string GetWindowsDirectory() {
   const char* windir = std::getenv("WINDIR");
   return windir && *windir ? windir : "C:\\Windows";
-}
-
-std::string ExtractFileDir(const std::string& path) {
-  std::size_t cut = path.find_last_of("\\/:");
-  if (cut == std::string::npos) return "";
-  if (path[cut] == ':' || (cut == 2 && HasDrive(path)) || cut == 0) return path.substr(0, cut + 1);
-  return path.substr(0, cut);
-}
-
-std::string ExtractFileName(const std::string& path) {
-  std::size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-bool IsValidFileName(std::string_view name) {
-  if (name.empty()) return false;
-  for (char c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
-      return false;
-  return true;
 }
