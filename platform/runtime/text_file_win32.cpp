@@ -1,134 +1,42 @@
 #include "platform/runtime/text_file.h"
 
-#include <fcntl.h>
-#include <io.h>
-
-#include <cerrno>
-
-#include "platform/runtime/exceptions.h"
-#include "platform/runtime/utf16.h"
-// Our GetLastError differs from the system's only in its return type; this
-// file calls the system's.
-#define GetLastError PlatformGetLastError
-#include "platform/windows/file_services.h"
-#undef GetLastError
+// After the platform's headers: their constants are macros of <windows.h>.
 #include "platform/windows/windows_api.h"
 
-namespace {
-constexpr std::size_t kBufferSize = 4096;
+const TOSError TextFile::kNotOpen = ERROR_INVALID_HANDLE;
+
+// Reading or writing, others may read the file but not write it: a file that
+// another program has open for writing, or open against writers while this
+// one would write, gives a sharing violation. Creating it truncates it.
+TOSError TextFile::OpenHandle(bool writing) {
+  const HANDLE file =
+      ::CreateFileW(HostPath(path_).c_str(), writing ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, nullptr,
+                    writing ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return static_cast<TOSError>(::GetLastError());
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  return 0;
 }
 
-TextFile::~TextFile() {
-  if (fd_ >= 0) ::_close(fd_);
+TOSError TextFile::ReadSome(char* buffer, std::size_t size, std::size_t& read) const {
+  DWORD n = 0;
+  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, static_cast<DWORD>(size), &n, nullptr))
+    return static_cast<TOSError>(::GetLastError());
+  read = n;
+  return 0;
 }
 
-void TextFile::Assign(const std::string& path) {
-  if (fd_ >= 0) ::_close(fd_);
-  fd_ = -1;
-  path_ = path;
-  buffer_.clear();
-  readPos_ = 0;
+TOSError TextFile::WriteSome(const char* data, std::size_t size, std::size_t& written) const {
+  DWORD n = 0;
+  const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  if (!::WriteFile(reinterpret_cast<HANDLE>(handle_), data, chunk, &n, nullptr))
+    return static_cast<TOSError>(::GetLastError());
+  written = n;
+  return 0;
 }
 
-void TextFile::Fail(const std::string& what) const {
-  throw EInOutError(what + " \"" + path_ + "\". " + SysErrorMessage(errno));
-}
-
-// Reading or writing, others may read the file but not write it; a file that
-// another program holds open for writing, or reads while this one writes,
-// gives a sharing violation.
-void TextFile::OpenLocked(int flags, int, const char* failure) {
-  Assign(path_);
-  writing_ = (flags & _O_WRONLY) != 0;
-  HANDLE file = ::CreateFileW(cp1252::ToUtf16(path_).c_str(), writing_ ? GENERIC_WRITE : GENERIC_READ,
-                              FILE_SHARE_READ, nullptr, writing_ ? CREATE_ALWAYS : OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    errno = ErrnoOf(::GetLastError());
-    Fail(failure);
-  }
-  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), flags);
-  if (fd < 0) {
-    ::CloseHandle(file);
-    errno = EMFILE;
-    Fail(failure);
-  }
-  fd_ = fd;
-}
-
-// Creating the file for writing truncates it.
-void TextFile::Rewrite() { OpenLocked(_O_WRONLY | _O_BINARY, 0, "Cannot create file"); }
-
-void TextFile::Reset() { OpenLocked(_O_RDONLY | _O_BINARY, 0, "Cannot open file"); }
-
-bool TextFile::FillBuffer() {
-  buffer_.erase(0, readPos_);
-  readPos_ = 0;
-  char chunk[kBufferSize];
-  int n = ::_read(fd_, chunk, sizeof chunk);
-  if (n < 0) Fail("Cannot read file");
-  buffer_.append(chunk, static_cast<std::size_t>(n));
-  return n > 0;
-}
-
-std::string TextFile::ReadLn() {
-  if (fd_ < 0 || writing_) {
-    errno = EBADF;
-    Fail("File not open for input");
-  }
-  for (std::size_t scanned = readPos_;;) {
-    std::size_t end = buffer_.find_first_of("\r\n", scanned);
-    if (end != std::string::npos && !(buffer_[end] == '\r' && end + 1 == buffer_.size())) {
-      std::string line = buffer_.substr(readPos_, end - readPos_);
-      readPos_ = end + ((buffer_[end] == '\r' && buffer_[end + 1] == '\n') ? 2 : 1);
-      return line;
-    }
-    std::size_t consumed = buffer_.size() - readPos_;
-    if (!FillBuffer()) {
-      std::string line = buffer_.substr(readPos_);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      readPos_ = buffer_.size();
-      return line;
-    }
-    scanned = consumed > 0 && buffer_[consumed - 1] == '\r' ? consumed - 1 : consumed;
-  }
-}
-
-void TextFile::Write(std::string_view text) {
-  if (fd_ < 0 || !writing_) {
-    errno = EBADF;
-    Fail("File not open for output");
-  }
-  buffer_ += text;
-  if (buffer_.size() >= kBufferSize) Flush();
-}
-
-void TextFile::Flush() {
-  if (fd_ < 0 || !writing_) return;
-  const char* data = buffer_.data();
-  std::size_t size = buffer_.size();
-  while (size > 0) {
-    int n = ::_write(fd_, data, static_cast<unsigned>(size));
-    if (n < 0) {
-      buffer_.clear();
-      Fail("Cannot write file");
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  buffer_.clear();
-}
-
-void TextFile::Close() {
-  if (fd_ < 0) return;
-  int fd = fd_;
-  try {
-    Flush();
-  } catch (...) {
-    fd_ = -1;
-    ::_close(fd);
-    throw;
-  }
-  fd_ = -1;
-  if (::_close(fd) != 0) Fail("Cannot close file");
+TOSError TextFile::ReleaseHandle() {
+  if (handle_ == kNoHandle) return 0;
+  const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  handle_ = kNoHandle;
+  return ::CloseHandle(file) ? 0 : static_cast<TOSError>(::GetLastError());
 }

@@ -10,7 +10,6 @@
 #include "platform/runtime/terminal.h"
 #include "platform/windows/paths.h"
 #ifdef _WIN32
-#include "platform/runtime/utf16.h"
 #include "platform/windows/windows_api.h"
 #endif
 
@@ -159,7 +158,7 @@ std::string TApplication::ExeName() const {
 #ifdef _WIN32
   wchar_t wide[32768];
   DWORD size = ::GetModuleFileNameW(nullptr, wide, sizeof wide / sizeof wide[0]);
-  return cp1252::FromUtf16({wide, size});
+  return TextOfHostName(std::wstring_view(wide, size));
 #else
   char path[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);

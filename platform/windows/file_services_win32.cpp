@@ -1,192 +1,360 @@
-// Our GetLastError differs from the system's only in its return type: this
-// file calls the system's, so it sees ours under another name (ours is in
-// last_error_win32.cpp).
-#define GetLastError PlatformGetLastError
 #include "platform/windows/file_services.h"
-#undef GetLastError
 
-#include "platform/runtime/utf16.h"
+#include <cstdio>
+#include <mutex>
+#include <set>
+
+#include "platform/scope_guard.h"
+#include "platform/windows/system_errors.h"
+#include "platform/windows/temporary_names.h"
+// After the platform's headers: its constants are macros of <windows.h>.
 #include "platform/windows/windows_api.h"
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace {
 
-std::function<void(unsigned)> pauseHook;
-
-bool Fail(DWORD error) {
-  SetLastError(ErrnoOf(error));
-  return false;
+// Users who may change a file without counting as others: its owner, the
+// system and the administrators.
+bool IsTrusted(PSID sid, PSID owner) {
+  return (owner && ::EqualSid(sid, owner)) || ::IsWellKnownSid(sid, WinLocalSystemSid) ||
+         ::IsWellKnownSid(sid, WinBuiltinAdministratorsSid) || ::IsWellKnownSid(sid, WinCreatorOwnerRightsSid);
 }
 
-// A handle, closed when it goes out of scope.
-class Handle {
- public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  ~Handle() {
-    if (ok()) ::CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+constexpr ACCESS_MASK kChangeRights =
+    FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 
- private:
-  HANDLE handle_;
-};
-
-// Opens a file for reading while others may read it but not write it: a file
-// that another program holds open for writing gives a sharing violation.
-HANDLE OpenShared(const std::wstring& path) {
-  return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+// The thread's last error; a locked range of the file counts as the file being in use.
+TOSError LastError() {
+  const DWORD error = ::GetLastError();
+  return error == ERROR_LOCK_VIOLATION ? kFileInUse : static_cast<TOSError>(error);
 }
 
-bool WriteAll(HANDLE file, const char* data, DWORD size) {
-  while (size > 0) {
-    DWORD written = 0;
-    if (!::WriteFile(file, data, size, &written, nullptr)) return false;
-    data += written;
-    size -= written;
-  }
-  return true;
-}
-
-// A new file beside the target under a hidden temporary name.
-HANDLE CreateTemporaryBeside(const std::wstring& target, std::wstring& temp) {
-  std::size_t cut = target.find_last_of(L"\\/:");
-  std::wstring folder = cut == std::wstring::npos ? L"" : target.substr(0, cut + 1);
-  std::wstring name = cut == std::wstring::npos ? target : target.substr(cut + 1);
-  for (unsigned attempt = 0;; ++attempt) {
-    temp = folder + L"." + name + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-           std::to_wstring(::GetTickCount() + attempt) + L".tmp";
-    HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS || attempt == 100) return file;
-  }
-}
-
-}  // namespace
-
-bool FileExists(const std::string& path) {
-  DWORD attributes = ::GetFileAttributesW(cp1252::ToUtf16(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool ForceDirectories(const std::string& path) {
-  const std::wstring wide = cp1252::ToUtf16(path);
-  // Each folder of the path from the top down, the drive itself excepted.
-  for (std::size_t i = 1; i <= wide.size(); ++i) {
-    if (i < wide.size() && wide[i] != L'\\' && wide[i] != L'/') continue;
-    const std::wstring folder = wide.substr(0, i);
-    if (folder.back() == L':' || folder.back() == L'\\' || folder.back() == L'/') continue;
-    DWORD attributes = ::GetFileAttributesW(folder.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
-      return Fail(::GetLastError());
-  }
-  DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(::GetLastError());
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || Fail(ERROR_DIRECTORY);
-}
-
-bool CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
-  Handle in(OpenShared(cp1252::ToUtf16(source)));
-  if (!in.ok()) return Fail(::GetLastError());
-  const std::wstring wideTarget = cp1252::ToUtf16(target);
-  std::wstring temp;
-  bool copied = false;
-  DWORD error = ERROR_SUCCESS;
-  {
-    Handle out(CreateTemporaryBeside(wideTarget, temp));
-    if (!out.ok()) return Fail(::GetLastError());
-    char buffer[1 << 16];
-    for (;;) {
-      DWORD n = 0;
-      if (!::ReadFile(in.get(), buffer, sizeof buffer, &n, nullptr) || (n > 0 && !WriteAll(out.get(), buffer, n))) {
-        error = ::GetLastError();
-        break;
-      }
-      if (n == 0) {
-        FILETIME created, accessed, written;
-        if (::GetFileTime(in.get(), &created, &accessed, &written)) ::SetFileTime(out.get(), nullptr, nullptr, &written);
-        copied = ::FlushFileBuffers(out.get()) != 0;
-        if (!copied) error = ::GetLastError();
-        break;
-      }
-    }
-  }
-  // Put in place whole or not at all; without replacing, an existing target stays.
-  if (copied && !::MoveFileExW(temp.c_str(), wideTarget.c_str(),
-                               MOVEFILE_WRITE_THROUGH | (failIfExists ? 0 : MOVEFILE_REPLACE_EXISTING))) {
-    copied = false;
-    error = ::GetLastError();
-  }
-  if (!copied) {
-    ::DeleteFileW(temp.c_str());
-    return Fail(error);
-  }
-  // The copy has the source's attributes, not the temporary's.
-  BY_HANDLE_FILE_INFORMATION info;
-  if (::GetFileInformationByHandle(in.get(), &info)) {
-    DWORD kept = info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                          FILE_ATTRIBUTE_ARCHIVE);
-    ::SetFileAttributesW(wideTarget.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
-  }
-  return true;
-}
-
-bool DeleteFile(const std::string& path) {
-  return ::DeleteFileW(cp1252::ToUtf16(path).c_str()) || Fail(::GetLastError());
-}
-
-bool ReadWholeFileShared(const std::string& path, std::string& bytes) {
-  Handle file(OpenShared(cp1252::ToUtf16(path)));
-  if (!file.ok()) return Fail(::GetLastError());
+TOSError ReadAll(HANDLE file, std::string& bytes) {
   bytes.clear();
   char buffer[1 << 16];
   for (;;) {
     DWORD n = 0;
-    if (!::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr)) return Fail(::GetLastError());
-    if (n == 0) return true;
+    if (!::ReadFile(file, buffer, sizeof buffer, &n, nullptr)) return LastError();
+    if (n == 0) return 0;
     bytes.append(buffer, n);
   }
 }
 
-void SetPauseHook(std::function<void(unsigned)> hook) { pauseHook = std::move(hook); }
-
-void Sleep(unsigned milliseconds) {
-  if (pauseHook) {
-    pauseHook(milliseconds);
-    return;
+bool WriteAll(HANDLE file, const std::string& bytes) {
+  const char* data = bytes.data();
+  for (std::size_t left = bytes.size(); left > 0;) {
+    DWORD written = 0;
+    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    if (!::WriteFile(file, data, chunk, &written, nullptr)) return false;
+    data += written;
+    left -= written;
   }
-  ::Sleep(static_cast<DWORD>(milliseconds));
+  return true;
 }
 
-// The entries in the order the file system gives them (by name without regard
-// to case, on NTFS), taken at once so that the search handle is never left open.
-int FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
-  rec = TSearchRec{};
+// A file on a disk, not a device or a pipe, and not a reparse point (a link).
+// A folder does not open as a file at all.
+TOSError CheckRegularFile(HANDLE file) {
+  if (::GetFileType(file) != FILE_TYPE_DISK) return ERROR_NOT_SUPPORTED;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file, &info)) return LastError();
+  return info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? ERROR_CANT_RESOLVE_FILENAME : 0;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  const std::size_t cut = path.find_last_of(L"\\/");
+  return cut == std::wstring::npos ? L"" : path.substr(0, cut + 1);
+}
+
+// Flushes a folder's entries to the disk, as far as the system lets this user.
+void FlushFolder(const std::wstring& folder) {
+  const HANDLE handle = ::CreateFileW(folder.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  ::FlushFileBuffers(handle);
+  ::CloseHandle(handle);
+}
+
+// Full control for the system, the administrators and this user, reading for
+// the other users, as 0755 and 0644 give on Linux; the files and folders made
+// inside inherit it.
+bool CreatePrivateFolder(const std::wstring& folder) {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  const ScopeGuard closeToken([token] { ::CloseHandle(token); });
+  char user[SECURITY_MAX_SID_SIZE + sizeof(TOKEN_USER)];
+  DWORD size = 0;
+  wchar_t* sid = nullptr;
+  if (!::GetTokenInformation(token, TokenUser, user, sizeof user, &size) ||
+      !::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &sid))
+    return false;
+  const ScopeGuard freeSid([sid] { ::LocalFree(sid); });
+  const std::wstring sddl = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;" + std::wstring(sid) +
+                            L")(A;OICI;0x1200a9;;;BU)";
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+    return false;
+  const ScopeGuard freeDescriptor([descriptor] { ::LocalFree(descriptor); });
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  return ::CreateDirectoryW(folder.c_str(), &attributes) != 0;
+}
+
+// Removes what interrupted copies left in a folder, once per folder and process.
+// A copy keeps its temporary open until it is in place, so a temporary that
+// can be opened without sharing has no writer any more.
+void RemoveLeftTemporaries(const std::wstring& folder) {
+  static std::mutex mutex;
+  static std::set<std::wstring> cleaned;
+  std::lock_guard lock(mutex);
+  if (!cleaned.insert(folder).second) return;
   WIN32_FIND_DATAW data;
-  HANDLE search = ::FindFirstFileW(cp1252::ToUtf16(pattern).c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
-  const DWORD excluded = ~static_cast<DWORD>(attr) & (faHidden | faSysFile | faVolumeID | faDirectory);
+  const HANDLE search = ::FindFirstFileW((folder + L"*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return;
+  const ScopeGuard endSearch([search] { ::FindClose(search); });
   do {
-    if (data.dwFileAttributes & excluded) continue;
-    std::int64_t size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    rec.entries.push_back({cp1252::FromUtf16(data.cFileName), static_cast<int>(data.dwFileAttributes), size});
+    if (!IsTemporaryName(std::wstring_view(data.cFileName)) ||
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+      continue;
+    const HANDLE left = ::CreateFileW((folder + data.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (left == INVALID_HANDLE_VALUE) continue;
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    ::SetFileInformationByHandle(left, FileDispositionInfo, &dispose, sizeof dispose);
+    ::CloseHandle(left);
   } while (::FindNextFileW(search, &data));
-  ::FindClose(search);
-  return FindNext(rec);
 }
 
-int FindNext(TSearchRec& rec) {
-  if (rec.next >= rec.entries.size()) return ENOENT;
-  const auto& entry = rec.entries[rec.next++];
-  rec.Name = entry.name;
-  rec.Attr = entry.attr;
-  rec.Size = entry.size;
+// A new temporary beside the target, shared only for its removal and renaming.
+HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary) {
+  static unsigned counter = 0;
+  const std::wstring folder = FolderOf(target);
+  const std::wstring name = target.substr(folder.size());
+  for (int attempt = 0;; ++attempt) {
+    wchar_t unique[32];
+    std::swprintf(unique, sizeof unique / sizeof unique[0], L"%lx-%x", ::GetCurrentProcessId(), ++counter);
+    temporary = folder + TemporaryName(std::wstring_view(name), std::wstring_view(unique));
+    const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS || attempt == 100) return file;
+  }
+}
+
+int Attributes(DWORD attributes) {
+  int attr = static_cast<int>(attributes) & (faReadOnly | faHidden | faSysFile | faDirectory | faArchive);
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) attr |= faSymLink;
+  return attr;
+}
+
+// The mutex of a folder: one name for every spelling of its full path that
+// differs only in case.
+std::wstring MutexName(const std::wstring& folder) {
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD size = ::GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (size >= full.size()) {
+    full.resize(size);
+    size = ::GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  full.resize(size < full.size() ? size : 0);
+  if (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+  std::wstring folded(full.size(), L'\0');
+  if (!full.empty())
+    ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, full.data(), static_cast<int>(full.size()), folded.data(),
+                    static_cast<int>(folded.size()), nullptr, nullptr, 0);
+  // A mutex name holds no backslash and is short: the path goes in as a digest.
+  std::uint64_t digest = 14695981039346656037ull;
+  for (wchar_t unit : folded) digest = (digest ^ static_cast<std::uint16_t>(unit)) * 1099511628211ull;
+  wchar_t name[64];
+  std::swprintf(name, sizeof name / sizeof name[0], L"Global\\folder-lock-%016llx",
+                static_cast<unsigned long long>(digest));
+  return name;
+}
+
+}  // namespace
+
+const TOSError kFileExists = ERROR_ALREADY_EXISTS;
+const TOSError kFileInUse = ERROR_SHARING_VIOLATION;
+const TOSError kNoMoreFiles = ERROR_NO_MORE_FILES;
+
+// As the runtime gives it: without the line end and final period.
+std::string SystemErrorText(TOSError error) {
+  wchar_t* text = nullptr;
+  const DWORD size = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (size == 0) return "Unknown error " + std::to_string(error);
+  const ScopeGuard freeText([text] { ::LocalFree(text); });
+  std::wstring_view message(text, size);
+  while (!message.empty() && (message.back() <= L' ' || message.back() == L'.')) message.remove_suffix(1);
+  return TextOfHostName(message);
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(HostPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool ForceDirectories(const std::string& path) {
+  const std::wstring wide = HostPath(path);
+  // Each folder of the path from the top down, the drive and its root excepted.
+  for (std::size_t i = 1; i <= wide.size(); ++i) {
+    if (i < wide.size() && wide[i] != L'\\' && wide[i] != L'/') continue;
+    const std::wstring folder = wide.substr(0, i);
+    if (folder.back() == L':' || folder.back() == L'\\' || folder.back() == L'/') continue;
+    if (::GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    if (CreatePrivateFolder(folder)) FlushFolder(FolderOf(folder));
+    else if (::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsWritableByOthers(const std::string& path) {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoW(HostPath(path).c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  const ScopeGuard freeDescriptor([descriptor] { ::LocalFree(descriptor); });
+  if (!dacl) return true;  // no list at all lets everyone do everything
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!::GetAce(dacl, i, &ace)) continue;
+    const auto* header = static_cast<const ACE_HEADER*>(ace);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE)) continue;
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    if ((allowed->Mask & kChangeRights) && !IsTrusted(&allowed->SidStart, owner)) return true;
+  }
+  return false;
+}
+
+TOSError ReadWholeFile(const std::string& path, std::string& bytes) {
+  const HANDLE file = ::CreateFileW(HostPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastError();
+  const ScopeGuard closeFile([file] { ::CloseHandle(file); });
+  if (const TOSError error = CheckRegularFile(file)) return error;
+  return ReadAll(file, bytes);
+}
+
+// ---- held files ----
+
+struct THeldFile::State {
+  ~State() {
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  }
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string bytes;
+};
+
+THeldFile::THeldFile() = default;
+THeldFile::~THeldFile() = default;
+
+// Held sharing only reading, the file cannot be written, renamed or removed by
+// anyone else until it is let go; a writer that has it open refuses us.
+TOSError THeldFile::Open(const std::string& path) {
+  Close();
+  auto state = std::make_unique<State>();
+  state->file = ::CreateFileW(HostPath(path).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (state->file == INVALID_HANDLE_VALUE) return LastError();
+  if (const TOSError error = CheckRegularFile(state->file)) return error;
+  if (const TOSError error = ReadAll(state->file, state->bytes)) return error;
+  state_ = std::move(state);
   return 0;
 }
 
-void FindClose(TSearchRec& rec) {
-  rec.entries.clear();
-  rec.next = 0;
+bool THeldFile::IsOpen() const { return state_ != nullptr; }
+
+const std::string& THeldFile::Bytes() const {
+  static const std::string none;
+  return state_ ? state_->bytes : none;
+}
+
+TOSError THeldFile::CopyTo(const std::string& target) const {
+  if (!state_) return ERROR_INVALID_HANDLE;
+  const std::wstring wideTarget = HostPath(target);
+  RemoveLeftTemporaries(FolderOf(wideTarget));
+  std::wstring temporary;
+  const HANDLE out = CreateTemporary(wideTarget, temporary);
+  if (out == INVALID_HANDLE_VALUE) return LastError();
+  const ScopeGuard closeOut([out] { ::CloseHandle(out); });
+  // Put in place whole or not at all, and never over an existing file.
+  if (!WriteAll(out, state_->bytes) || !::FlushFileBuffers(out) ||
+      !::MoveFileExW(temporary.c_str(), wideTarget.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const TOSError error = LastError();
+    ::DeleteFileW(temporary.c_str());  // gone once it is closed
+    return error;
+  }
+  // A read-only received file gives a read-only copy, as its mode does on Linux.
+  BY_HANDLE_FILE_INFORMATION source;
+  if (::GetFileInformationByHandle(state_->file, &source) && (source.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_READONLY;
+    ::SetFileInformationByHandle(out, FileBasicInfo, &basic, sizeof basic);
+  }
+  return 0;
+}
+
+TOSError THeldFile::Delete() {
+  if (!state_) return ERROR_INVALID_HANDLE;
+  // Removed through the handle it was read by, so it is that very file, and
+  // held so since the reading, it is unchanged.
+  FILE_DISPOSITION_INFO dispose{TRUE};
+  const TOSError error =
+      ::SetFileInformationByHandle(state_->file, FileDispositionInfo, &dispose, sizeof dispose) ? 0 : LastError();
+  Close();
+  return error;
+}
+
+void THeldFile::Close() { state_.reset(); }
+
+// ---- folder locks ----
+
+// A holder that ended without letting go leaves the mutex abandoned, and the
+// wait takes it all the same.
+TFolderLock::TFolderLock(const std::string& folder) : handle_(0) {
+  const std::wstring wide = HostPath(folder);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, MutexName(wide).c_str());
+  if (!mutex) return;
+  handle_ = reinterpret_cast<std::intptr_t>(mutex);
+  ::WaitForSingleObject(mutex, INFINITE);
+}
+
+TFolderLock::~TFolderLock() {
+  if (!handle_) return;
+  const HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
+  ::ReleaseMutex(mutex);
+  ::CloseHandle(mutex);
+}
+
+// ---- directory scans ----
+
+// The entries in the order the file system gives them (by name without regard
+// to case, on NTFS), taken at once so that the search handle is never left open.
+TOSError FindFirst(const std::string& pattern, int attr, TSearchRec& rec) {
+  rec = TSearchRec{};
+  const std::wstring wide = HostPath(pattern);
+  if (wide.size() >= MAX_PATH) return ERROR_FILENAME_EXCED_RANGE;
+  WIN32_FIND_DATAW data;
+  const HANDLE search = ::FindFirstFileW(wide.c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return LastError();
+  {
+    const ScopeGuard endSearch([search] { ::FindClose(search); });
+    const int excluded = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
+    do {
+      const int entryAttr = Attributes(data.dwFileAttributes);
+      if (entryAttr & excluded) continue;
+      const std::int64_t size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      rec.entries.push_back({TextOfHostName(data.cFileName), entryAttr, size});
+    } while (::FindNextFileW(search, &data));
+  }
+  return FindNext(rec);
+}
+
+bool NothingFound(TOSError findResult) {
+  return findResult == ERROR_FILE_NOT_FOUND || findResult == ERROR_PATH_NOT_FOUND || findResult == ERROR_NO_MORE_FILES;
 }

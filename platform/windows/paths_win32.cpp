@@ -1,61 +1,56 @@
 #include "platform/windows/paths.h"
 
-#include <cctype>
-#include <vector>
-
-#include "platform/runtime/utf16.h"
+#include "platform/windows/code_page.h"
+#include "platform/windows/name_escapes.h"
 #include "platform/windows/windows_api.h"
 
 namespace {
 
-bool HasDrive(const std::string& path) {
-  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-}
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
 
-// The text in the ANSI code page; false when a character has no place in it.
-bool ToAnsi(const std::wstring& wide, std::string& ansi) {
-  if (wide.empty()) {
-    ansi.clear();
-    return true;
+void AppendUtf16(std::wstring& wide, char32_t cp) {
+  if (cp < 0x10000) {
+    wide += static_cast<wchar_t>(cp);
+  } else {
+    wide += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+    wide += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
   }
-  BOOL lost = FALSE;
-  int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, &lost);
-  ansi.assign(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), ansi.data(), size,
-                        nullptr, &lost);
-  return size > 0 && !lost;
 }
 
 }  // namespace
 
-std::string HostPath(const std::string& windowsPath) {
-  const std::wstring wide = cp1252::ToUtf16(windowsPath);
-  std::string ansi;
-  if (ToAnsi(wide, ansi)) return ansi;
-  // The short form of an existing path is plain ASCII where the volume keeps short names.
-  DWORD size = ::GetShortPathNameW(wide.c_str(), nullptr, 0);
-  if (size > 0) {
-    std::vector<wchar_t> shortPath(size);
-    if (::GetShortPathNameW(wide.c_str(), shortPath.data(), size) > 0) ToAnsi(shortPath.data(), ansi);
+// Escapes go back to the characters they stand for, an unpaired surrogate to its unit.
+std::wstring HostPath(const std::string& windowsPath) {
+  std::wstring wide;
+  wide.reserve(windowsPath.size());
+  for (std::size_t i = 0; i < windowsPath.size(); ++i) {
+    char32_t cp = 0;
+    if (const std::size_t length = ReadCodePointEscape(windowsPath, i, cp)) {
+      AppendUtf16(wide, cp);
+      i += length - 1;
+    } else {
+      wide += static_cast<wchar_t>(cp1252::CodePointOf(static_cast<unsigned char>(windowsPath[i])));
+    }
   }
-  return ansi;
+  return wide;
+}
+
+// The separators of a path stay as they are: a backslash is no character of a Windows name.
+std::string TextOfHostName(std::wstring_view hostName) {
+  std::string text;
+  text.reserve(hostName.size());
+  for (std::size_t i = 0; i < hostName.size(); ++i) {
+    char32_t cp = static_cast<char32_t>(hostName[i]);
+    if (IsHighSurrogate(cp) && i + 1 < hostName.size() && IsLowSurrogate(hostName[i + 1]))
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(hostName[++i]) - 0xDC00);
+    AppendNameCharacter(text, cp);
+  }
+  return text;
 }
 
 std::string GetWindowsDirectory() {
   wchar_t folder[MAX_PATH];
-  UINT size = ::GetWindowsDirectoryW(folder, MAX_PATH);
-  return size > 0 && size < MAX_PATH ? cp1252::FromUtf16({folder, size}) : "C:\\Windows";
-}
-
-std::string ExtractFileDir(const std::string& path) {
-  std::size_t cut = path.find_last_of("\\/:");
-  if (cut == std::string::npos) return "";
-  if (path[cut] == ':' || (cut == 2 && HasDrive(path)) || cut == 0) return path.substr(0, cut + 1);
-  return path.substr(0, cut);
-}
-
-std::string ExtractFileName(const std::string& path) {
-  std::size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
+  const UINT size = ::GetWindowsDirectoryW(folder, MAX_PATH);
+  return size > 0 && size < MAX_PATH ? TextOfHostName({folder, size}) : "C:\\Windows";
 }

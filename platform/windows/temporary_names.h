@@ -1,15 +1,22 @@
 #pragma once
 // The names of a copy's temporary beside its target, ".~NAME.UNIQUE.tmp":
-// hidden, and told apart from every other file by the copy that cleans up
-// after interrupted ones.
+// told apart from every other file by the copy that cleans up after
+// interrupted ones (and hidden on Linux by its leading dot).
+#include <iterator>
 #include <string>
 #include <string_view>
 
 inline constexpr char kTemporaryPrefix[] = ".~";
 inline constexpr char kTemporarySuffix[] = ".tmp";
 
-inline std::string TemporaryName(const std::string& target, std::string_view unique) {
-  return kTemporaryPrefix + target + "." + std::string(unique) + kTemporarySuffix;
+template <class Char>
+std::basic_string<Char> TemporaryName(std::basic_string_view<Char> target, std::basic_string_view<Char> unique) {
+  std::basic_string<Char> name(std::begin(kTemporaryPrefix), std::end(kTemporaryPrefix) - 1);
+  name += target;
+  name += Char('.');
+  name += unique;
+  name.append(std::begin(kTemporarySuffix), std::end(kTemporarySuffix) - 1);
+  return name;
 }
 
 template <class Char>

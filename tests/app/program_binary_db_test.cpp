@@ -1,19 +1,21 @@
 // The program file itself, run from another working folder as a scheduler runs it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "exchange/exchange_folders.h"
+#include "tests/support/file_access.h"
 #include "tests/support/received_records.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_machine.h"
 
 namespace {
 
-// The resolver's code for a name that does not exist.
+// The resolver's code for a name that does not exist, and the program file.
 #ifdef _WIN32
 const std::string kUnknownHostCode = "(11001)";
+const std::string kProgramFile = "\\zibalto.exe";
 #else
 const std::string kUnknownHostCode = "(-2)";
+const std::string kProgramFile = "/zibalto";
 #endif
 
 class Program : public ::testing::Test {
@@ -67,13 +69,13 @@ TEST_F(Program, TheOptionFileNamesNoOtherServerOrDatabase) {
 
 TEST_F(Program, AnOptionFileThatOthersMayChangeEndsTheRunBeforeAnything) {
   const std::string options = machine.programFolder + "/zibalto.cnf";
-  ::chmod(options.c_str(), 0666);
+  LetOthersWrite(options, WaysForOthersToWrite().front());
   machine.WriteConfig("localhost", db.Name());
   machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{}.Line()}));
   std::string errors;
   EXPECT_EQ(machine.RunProgram(errors), 1);
   EXPECT_EQ(errors, "Application Error: Exception EmySQLDatabaseError in module " + machine.programFolder +
-                        "/zibalto. The option file '" + machine.programFolder +
+                        kProgramFile + ". The option file '" + machine.programFolder +
                         "\\zibalto.cnf' can be changed by other users; it is refused\n");
   EXPECT_EQ(machine.Inbox(), std::vector<std::string>{"PEDIDO000001.txt"});
 }

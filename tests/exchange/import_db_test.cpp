@@ -12,6 +12,7 @@
 #include "platform/runtime/cp1252.h"
 #include "platform/windows/file_services.h"
 #include "tests/support/received_records.h"
+#include "tests/support/system_errors.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_machine.h"
 
@@ -382,11 +383,7 @@ TEST_F(Import, AFileWhoseCopyCannotBeWrittenStaysInTheInboxAndIsReported) {
   machine.Receive("PEDIDO000002.txt", Lines({"99|"}));
   RunImport();
   EXPECT_EQ(machine.Inbox(), (Strings{"PEDIDO000001.txt", "PEDIDO000002.txt"}));
-#ifdef _WIN32
-  const std::string reason = "No such file or directory";  // Windows finds no folder where a file stands
-#else
-  const std::string reason = "Not a directory";
-#endif
+  const std::string reason = SysErrorMessage(kNotAFolder);
   const std::string report = "Cópia de segurança não gravada: "_cp1252 + Inbox("PEDIDO000001.txt") + " - " + reason;
   ASSERT_EQ(window->Memo1->Lines.Count(), 4);
   EXPECT_EQ(window->Memo1->Lines[1].substr(19), " - " + report);

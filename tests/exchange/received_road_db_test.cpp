@@ -3,14 +3,17 @@
 // while they are imported, runs that overlap or are killed, backup folders
 // that cannot be written and inbox files that cannot be removed.
 #include <gtest/gtest.h>
-#include <fcntl.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <chrono>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,7 +25,9 @@
 #include "exchange/exchange_folders.h"
 #include "platform/runtime/cp1252.h"
 #include "platform/windows/file_services.h"
+#include "tests/support/open_writer.h"
 #include "tests/support/received_records.h"
+#include "tests/support/system_errors.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_machine.h"
 
@@ -49,21 +54,49 @@ void WriteHost(const std::string& hostPath, const std::string& bytes) {
   std::ofstream(hostPath, std::ios::binary) << bytes;
 }
 
-// Every file under a folder with its bytes, links as their targets.
-std::map<std::string, std::string> Snapshot(const std::string& folder, const Strings& except) {
-  std::map<std::string, std::string> files;
+// Whether two paths of the system name one file (Windows' names are the same in any case).
+bool SameFile(const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+  auto lower = [](std::wstring s) {
+    for (wchar_t& c : s) c = static_cast<wchar_t>(std::towlower(c));
+    return s;
+  };
+  return lower(a.wstring()) == lower(b.wstring());
+#else
+  return a == b;
+#endif
+}
+
+// Every file under a folder of the system with its bytes, links as their
+// targets, but those under the folders given.
+std::map<fs::path, std::string> Snapshot(const fs::path& folder, const std::vector<fs::path>& except) {
+  std::map<fs::path, std::string> files;
   for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string path = it->path();
     bool skipped = false;
-    for (const auto& e : except) skipped = skipped || path.rfind(e, 0) == 0;
+    for (const auto& e : except) skipped = skipped || SameFile(it->path(), e);
     if (skipped) {
       if (it->is_directory()) it.disable_recursion_pending();
       continue;
     }
-    if (it->is_symlink()) files[path] = "-> " + fs::read_symlink(path).string();
-    else if (it->is_regular_file()) files[path] = TestMachine::Read(path);
+    if (it->is_symlink()) {
+      files[it->path()] = "-> " + fs::read_symlink(it->path()).string();
+    } else if (it->is_regular_file()) {
+      std::ifstream in(it->path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      files[it->path()] = bytes.str();
+    }
   }
   return files;
+}
+
+// The system's own path of a path of the test machine.
+fs::path System(const std::string& path) {
+#ifdef _WIN32
+  return HostPath(path);
+#else
+  return TestMachine::Host(path);
+#endif
 }
 
 // An order of the given external number with its items, as a file's lines.
@@ -91,42 +124,67 @@ class ReceivedRoad : public ::testing::Test {
 }  // namespace
 
 TEST_F(ReceivedRoad, EntriesThatAreNoReceivedFilesStayUntouchedAndAreReported) {
-  const std::string outside = machine.Host("C:\\outside.txt");
-  TestMachine::Write(outside, Lines({OrderRecord{.external = "9009"}.Line()}));
-  TestMachine::Write(machine.Host("C:\\bkp\\x.txt"), "not a received file");
+  TestMachine::Write("C:\\outside.txt", Lines({OrderRecord{.external = "9009"}.Line()}));
+  TestMachine::Write("C:\\bkp\\x.txt", "not a received file");
   machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{.external = "1001"}.Line()}));
   machine.Receive("x.txt\\inner.txt", Lines({OrderRecord{.external = "1002"}.Line()}));
+  const std::string notAName = "o nome não é um nome de arquivo do Windows";
   struct Entry {
-    std::string hostName;  // in the inbox
+    std::string hostName;  // in the inbox, Linux only; otherwise made from the name shown
     std::string shown;     // as the report names it
     std::string reason;
-  } entries[] = {
-      {"..\\..\\bkp\\x.txt", "..<U+005C>..<U+005C>bkp<U+005C>x.txt", "o nome não é um nome de arquivo do Windows"},
-      {"a<b>.txt", "a<U+003C>b>.txt", "o nome não é um nome de arquivo do Windows"},
-      {"a?.txt", "a?.txt", "o nome não é um nome de arquivo do Windows"},
-      {"a*.txt", "a*.txt", "o nome não é um nome de arquivo do Windows"},
-      {"a:b.txt", "a:b.txt", "o nome não é um nome de arquivo do Windows"},
-      {"a|b.txt", "a|b.txt", "o nome não é um nome de arquivo do Windows"},
-      {"a\"b.txt", "a\"b.txt", "o nome não é um nome de arquivo do Windows"},
-      {"line\nbreak.txt", "line\\x0Abreak.txt", "o nome não é um nome de arquivo do Windows"},
-      {"n\xFFo.txt", "n<FF>o.txt", "o nome não é um nome de arquivo do Windows"},
-      {"PEDIDO_ł_1.txt", "PEDIDO_<U+0142>_1.txt", "o nome não é um nome de arquivo do Windows"},
-      {"注文.txt", "<U+6CE8><U+6587>.txt", "o nome não é um nome de arquivo do Windows"},
+  };
+  std::vector<Entry> entries = {
+      // Names of Windows, with letters the program's text has no byte for.
+      {"", "PEDIDO_<U+0142>_1.txt", notAName},
+      {"", "<U+6CE8><U+6587>.txt", notAName},
+  };
+#ifndef _WIN32
+  // Names that no Windows name can be, links (a Windows program under Wine
+  // makes none) and devices.
+  const std::string outside = machine.Host("C:\\outside.txt");
+  entries.insert(entries.end(), {
+      {"..\\..\\bkp\\x.txt", "..<U+005C>..<U+005C>bkp<U+005C>x.txt", notAName},
+      {"a<b>.txt", "a<U+003C>b>.txt", notAName},
+      {"a?.txt", "a?.txt", notAName},
+      {"a*.txt", "a*.txt", notAName},
+      {"a:b.txt", "a:b.txt", notAName},
+      {"a|b.txt", "a|b.txt", notAName},
+      {"a\"b.txt", "a\"b.txt", notAName},
+      {"line\nbreak.txt", "line\\x0Abreak.txt", notAName},
+      {"n\xFFo.txt", "n<FF>o.txt", notAName},
       {"link.txt", "link.txt", "é um link, que não é seguido"},
       {"loop1.txt", "loop1.txt", "é um link, que não é seguido"},
       {"loop2.txt", "loop2.txt", "é um link, que não é seguido"},
       {"pipe.txt", "pipe.txt", "não é um arquivo comum"},
-  };
+  });
+#endif
+  const std::string record = Lines({OrderRecord{.external = "8008"}.Line()});
   for (const auto& e : entries) {
+    if (e.hostName.empty()) {
+      machine.Receive(e.shown, record);
+      continue;
+    }
+#ifndef _WIN32
     const std::string host = Host(e.hostName);
     if (e.hostName == "link.txt") fs::create_symlink(outside, host);
     else if (e.hostName.rfind("loop", 0) == 0) fs::create_directory_symlink(".", host);
     else if (e.hostName == "pipe.txt") ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0);
-    else WriteHost(host, Lines({OrderRecord{.external = "8008"}.Line()}));
+    else WriteHost(host, record);
+#endif
   }
-  const Strings ours = {machine.Host(kInboxFolder), machine.Host(kReceivedBackupFolder)};
-  const auto before = Snapshot(machine.root + "/drives", ours);
-  const auto configuration = Snapshot(machine.programFolder, {});
+  // Everything on the machine but the inbox and the backups, and the test's own folders.
+  std::vector<fs::path> ours = {System(kInboxFolder), System(kReceivedBackupFolder)};
+#ifdef _WIN32
+  const fs::path drive = L"C:\\";
+  for (const wchar_t* system : {L"windows", L"users", L"program files", L"program files (x86)", L"programdata"})
+    ours.push_back(drive / system);
+  ours.push_back(System(machine.root));
+#else
+  const fs::path drive = machine.root + "/drives";
+#endif
+  const auto before = Snapshot(drive, ours);
+  const auto configuration = Snapshot(System(machine.programFolder), {});
 
   std::string errors;
   EXPECT_EQ(machine.RunProgram(errors), 1);
@@ -136,10 +194,13 @@ TEST_F(ReceivedRoad, EntriesThatAreNoReceivedFilesStayUntouchedAndAreReported) {
   EXPECT_EQ(LinesOf(errors), expected);
   EXPECT_EQ(db.Scalar("select group_concat(NumPedExt order by NumPedExt) from pedido"), "1001,1002");
   EXPECT_EQ(machine.Backups(), (Strings{"DO000001.txt", "inner.txt"}));
-  for (const auto& e : entries) EXPECT_TRUE(fs::exists(fs::symlink_status(Host(e.hostName)))) << e.hostName;
-  EXPECT_EQ(machine.Inbox().size(), std::size(entries) + 1);  // and the folder x.txt
-  EXPECT_EQ(Snapshot(machine.root + "/drives", ours), before);
-  for (const auto& [path, bytes] : configuration) EXPECT_EQ(TestMachine::Read(path), bytes) << path;
+  for (const auto& e : entries)
+    EXPECT_TRUE(fs::exists(fs::symlink_status(e.hostName.empty() ? System(kInbox + e.shown) : fs::path(Host(e.hostName)))))
+        << e.shown;
+  EXPECT_EQ(machine.Inbox().size(), entries.size() + 1);  // and the folder x.txt
+  EXPECT_EQ(Snapshot(drive, ours), before);
+  const auto after = Snapshot(System(machine.programFolder), {});
+  for (const auto& [path, bytes] : configuration) EXPECT_TRUE(after.count(path) && after.at(path) == bytes) << path;
 }
 
 TEST(ReceivedRoadFolders, ProgramAndDrivesFoldersMayHoldLettersOfAnyKind) {
@@ -165,10 +226,13 @@ void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 class ChangedFile : public ReceivedRoad, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(ChangedFile, StaysForTheNextRunWhichCompletesIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: on Windows no program can change a file while it is imported (tests/win32)";
+#endif
   const std::string first = Lines(OrderWithItems(1001, 150));
   const std::string second = first + Lines({ItemRecord{.code = "151"}.Line(), ItemRecord{.code = "152"}.Line()});
   machine.Receive("PEDIDO000001.txt", first);
-  const pid_t program = machine.StartProgram();
+  const TestMachine::Run program = machine.StartProgram();
   WaitForFirstOrder();
   if (GetParam().byRename) {
     WriteHost(Host("PEDIDO000001.new"), second);
@@ -201,9 +265,9 @@ TEST_F(ReceivedRoad, AFileStillOpenForWritingWaitsForTheNextRun) {
   // The writer takes no lock and has written only the first digit of the quantity 12.
   const std::string whole = Lines({OrderRecord{}.Line(), ItemRecord{.quantity = "12"}.Line()});
   const std::size_t cut = whole.rfind("12|") + 1;
-  fs::create_directories(machine.Host(kInboxFolder));
-  const int writer = ::open(Host("PEDIDO000001.txt").c_str(), O_WRONLY | O_CREAT, 0644);
-  ASSERT_EQ(::write(writer, whole.data(), cut), static_cast<ssize_t>(cut));
+  fs::create_directories(System(kInboxFolder));
+  OpenWriter writer(kInbox + "PEDIDO000001.txt");
+  ASSERT_TRUE(writer.Write(whole.substr(0, cut)));
 
   std::string errors;
   EXPECT_EQ(machine.RunProgram(errors), 1);
@@ -212,8 +276,8 @@ TEST_F(ReceivedRoad, AFileStillOpenForWritingWaitsForTheNextRun) {
   EXPECT_EQ(machine.Inbox(), Strings{"PEDIDO000001.txt"});
   EXPECT_TRUE(machine.Backups().empty());
 
-  ASSERT_EQ(::write(writer, whole.data() + cut, whole.size() - cut), static_cast<ssize_t>(whole.size() - cut));
-  ::close(writer);
+  ASSERT_TRUE(writer.Write(whole.substr(cut)));
+  writer.Close();
   EXPECT_EQ(machine.RunProgram(errors), 0);
   EXPECT_EQ(db.Scalar("select qt from pedidoitens"), "12.000");
   EXPECT_TRUE(machine.Inbox().empty());
@@ -231,10 +295,10 @@ TEST_P(RunsAtOnce, ImportEachRecordOnce) {
     }
     machine.Receive("PEDIDO00000" + std::to_string(f + 1) + ".txt", Lines(lines));
   }
-  std::vector<pid_t> runs;
+  std::vector<TestMachine::Run> runs;
   for (int r = 0; r < GetParam(); ++r) runs.push_back(machine.StartProgram());
   std::multiset<std::string> outcomes;
-  for (pid_t run : runs) {
+  for (TestMachine::Run run : runs) {
     std::string errors;
     EXPECT_EQ(machine.WaitProgram(run, errors), 0);
     outcomes.insert(errors);
@@ -262,14 +326,14 @@ TEST_F(ReceivedRoad, ARunKilledAnywhereIsCompletedByTheNextWithoutDoubles) {
     }
     machine.Receive("PEDIDO00000" + std::to_string(f) + ".txt", Lines(lines));
   }
-  const unsigned seed = static_cast<unsigned>(::getpid());
+  const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   std::string errors;
   for (int kill = 0; kill < 20 && !machine.Inbox().empty(); ++kill) {
-    const pid_t program = machine.StartProgram();
+    const TestMachine::Run program = machine.StartProgram();
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 700));
-    ::kill(program, SIGKILL);
+    machine.Kill(program);
     machine.WaitProgram(program, errors);
   }
   for (int run = 0; run < 5 && !machine.Inbox().empty(); ++run) machine.RunProgram(errors);
@@ -279,14 +343,15 @@ TEST_F(ReceivedRoad, ARunKilledAnywhereIsCompletedByTheNextWithoutDoubles) {
   EXPECT_EQ(db.Scalar("select count(*) from cadcliente where cpf like 'K%'"), "20");
   EXPECT_TRUE(machine.Inbox().empty());
   // Each file's copy once, and nothing an interrupted copy left.
-  EXPECT_EQ(machine.List(machine.Host(kReceivedBackupFolder)),
+  EXPECT_EQ(machine.Backups(),
             (Strings{"DO000001.txt", "DO000002.txt", "DO000003.txt", "DO000004.txt"}));
 }
 
-// Folders that refuse what the program must do, made with a small file system
-// of their own where the test may mount one.
+// Folders that refuse what the program must do, made on Linux with a small
+// file system of their own where the test may mount one.
 class RefusingFolder : public ReceivedRoad {
  protected:
+#ifndef _WIN32
   void TearDown() override {
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
   }
@@ -302,9 +367,13 @@ class RefusingFolder : public ReceivedRoad {
     return done;
   }
   std::vector<std::string> mounts_;
+#endif
 };
 
 TEST_F(RefusingFolder, ABackupFolderThatCannotBeWrittenKeepsTheFileAndSaysWhy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: Wine gives a Windows program no full or read-only folder";
+#else
   const std::string backups = machine.Host(kReceivedBackupFolder);
   struct Case {
     const char* name;
@@ -330,18 +399,24 @@ TEST_F(RefusingFolder, ABackupFolderThatCannotBeWrittenKeepsTheFileAndSaysWhy) {
     EXPECT_TRUE(machine.Inbox().empty());
     fs::remove_all(backups);
   }
+#endif
 }
 
 TEST_F(RefusingFolder, AnInboxFileThatCannotBeRemovedIsBackedUpOnceAndReportedEachRun) {
   machine.Receive("PEDIDO000001.txt", Lines(OrderWithItems(1001, 2)));
+#ifdef _WIN32
+  // Windows removes no read-only file.
+  fs::permissions(System(kInbox + "PEDIDO000001.txt"), fs::perms::owner_read);
+#else
   const std::string inbox = machine.Host(kInboxFolder);
   if (!Mount(inbox, nullptr, MS_BIND, nullptr) || ::mount("none", inbox.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
     GTEST_SKIP() << "no read-only folder of our own here";
+#endif
   for (int run = 1; run <= 3; ++run) {
     std::string errors;
     EXPECT_EQ(machine.RunProgram(errors), 1) << run;
     const std::string report = kBox + "Arquivo não removido da pasta de recebidos, fica para a próxima execução: " + kInbox +
-                               "PEDIDO000001.txt - Read-only file system";
+                               "PEDIDO000001.txt - " + cp1252::ToUtf8(SysErrorMessage(kCannotRemove));
     std::set<std::string> expected = {report};
     if (run == 1) expected.insert(kNewOrders);
     EXPECT_EQ(LinesOf(errors), expected) << run;
@@ -365,12 +440,20 @@ TEST_F(ReceivedRoad, MessagesShowControlCharactersEscapedAndStaySane) {
 }
 
 TEST_F(ReceivedRoad, NoCoreFileHoldsThePassword) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: core files and signals; Wine shows nothing of Windows' crash reports";
+#else
   // The program waits for the inbox while the test holds it; a signal then ends it where a core would be written.
   fs::create_directories(machine.Host(kInboxFolder));
   TFolderLock held(kInboxFolder);
   const std::string folder = machine.root + "/cores";
   fs::create_directories(folder);
-  const pid_t program = machine.StartProgram("ulimit -c unlimited; cd '" + folder + "'");
+  struct rlimit saved {};
+  ::getrlimit(RLIMIT_CORE, &saved);
+  const struct rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY};
+  ::setrlimit(RLIMIT_CORE, &unlimited);
+  const pid_t program = machine.StartProgram(folder);
+  ::setrlimit(RLIMIT_CORE, &saved);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ::kill(program, SIGQUIT);
   std::string errors;
@@ -378,4 +461,5 @@ TEST_F(ReceivedRoad, NoCoreFileHoldsThePassword) {
   EXPECT_EQ(machine.WaitProgram(program, errors, &status), 128 + SIGQUIT);
   EXPECT_FALSE(WCOREDUMP(status));
   EXPECT_TRUE(fs::is_empty(folder));
+#endif
 }

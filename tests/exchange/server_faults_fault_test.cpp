@@ -17,6 +17,18 @@
 
 namespace {
 
+// The fault server's socket beside the program on Linux. On Windows, where it
+// is reached over TCP on a port of its own with the clerk's login, the
+// window's first connection (to the program's own port 3306) keeps the test
+// server's login.
+void UseFaultServerOptionFile(const TestMachine& machine) {
+#ifdef _WIN32
+  (void)machine;
+#else
+  TestMachine::Write(machine.programFolder + "/zibalto.cnf", TestMachine::Read(FaultServerOptionFile()));
+#endif
+}
+
 struct FaultCase {
   const char* name;
   std::string fault;    // statement on the server, or a testdb command
@@ -28,15 +40,21 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 class ServerFault : public ::testing::TestWithParam<FaultCase> {
  protected:
   void SetUp() override {
-    TestMachine::Write(machine.programFolder + "/zibalto.cnf", TestMachine::Read(FaultServerOptionFile()));
-    // A clerk's login, which the server's read-only mode binds.
-    db.Exec("CREATE USER IF NOT EXISTS 'clerk'@'localhost' IDENTIFIED BY 'clerk-password';"
-            "GRANT SELECT, INSERT, UPDATE, DELETE ON *.* TO 'clerk'@'localhost'");
+#ifdef _WIN32
+    if (GetParam().fault.rfind("testdb ", 0) == 0)
+      GTEST_SKIP() << "Linux only: the server is paused and restarted by a Linux script, which a Windows program "
+                      "under Wine can start but not wait for";
+#endif
+    UseFaultServerOptionFile(machine);
+    // A clerk's login, which the server's read-only mode binds, over the socket or TCP.
+    for (const char* host : {"localhost", "127.0.0.1"})
+      db.Exec(std::string("CREATE USER IF NOT EXISTS 'clerk'@'") + host + "' IDENTIFIED BY 'clerk-password';" +
+              "GRANT SELECT, INSERT, UPDATE, DELETE ON *.* TO 'clerk'@'" + host + "'");
     window = Window();
   }
   void TearDown() override {
     SetPauseHook(nullptr);
-    Apply(GetParam().recover);
+    if (!IsSkipped()) Apply(GetParam().recover);
   }
   std::unique_ptr<TForm1> Window() {
     auto w = OpenWindow(db);
@@ -45,7 +63,9 @@ class ServerFault : public ::testing::TestWithParam<FaultCase> {
     connection->UserName = "clerk";
     connection->UserPassword = "clerk-password";
     connection->Params.Clear();
-    for (const char* param : {"Port=3306", "TIMEOUT=30", "READ_TIMEOUT=2", "WRITE_TIMEOUT=2"}) connection->Params.Add(param);
+    // The fault server's port, where the connection goes over TCP (on Windows).
+    connection->Params.Add("Port=" + std::to_string(ServerPort(FaultServerOptionFile())));
+    for (const char* param : {"TIMEOUT=30", "READ_TIMEOUT=2", "WRITE_TIMEOUT=2"}) connection->Params.Add(param);
     connection->SetConnected(true);
     return w;
   }
@@ -105,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServerTimeouts, TheWindowsConnectionWaitsFiveMinutesForAnAnswerAtMost) {
   TestMachine machine;
-  TestMachine::Write(machine.programFolder + "/zibalto.cnf", TestMachine::Read(FaultServerOptionFile()));
+  UseFaultServerOptionFile(machine);
   TForm1 window(nullptr);
   const TStringList& params = window.mySQLDatabase1->Params;
   EXPECT_EQ(std::vector<std::string>(params.begin(), params.end()),

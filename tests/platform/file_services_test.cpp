@@ -1,21 +1,34 @@
-// Windows file services over Linux paths.
+// The file services over Windows paths: on Linux over the drives folder, on
+// Windows over the system's own.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/text_file.h"
 #include "platform/windows/file_services.h"
+#include "tests/support/file_access.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/open_writer.h"
+#include "tests/support/system_errors.h"
 #include "tests/support/test_machine.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kInUse = "The file is in use by another process.";
+
+}  // namespace
 
 TEST(HostPath, MapsDrivesIntoTheDrivesFolder) {
 #ifdef _WIN32
@@ -39,19 +52,37 @@ TEST(HostPath, MapsDrivesIntoTheDrivesFolder) {
 
 TEST(HostPath, HostNamesGoThroughTextWithoutLoss) {
   struct Case {
-    std::string host, text;
-  } cases[] = {
+    HostString host;
+    std::string text;
+  };
+#ifdef _WIN32
+  const HostString folder = L"C:\\tmp\\";
+  const Case cases[] = {
+      {L"S\u00E3o \u20AC.txt", "S\xE3o \x80.txt"},
+      {L"PEDIDO_\u0142_1.txt", "PEDIDO_<U+0142>_1.txt"},
+      {L"\u6CE8\u6587.txt", "<U+6CE8><U+6587>.txt"},
+      {L"emoji \U0001F600", "emoji <U+1F600>"},
+      {std::wstring(L"lone ") + wchar_t(0xD800) + L".txt", "lone <U+D800>.txt"},
+      {L"a<b>c", "a<U+003C>b>c"},
+      {L"<U+0041>", "<U+003C>U+0041>"},
+      {L"sub\\name.txt", "sub\\name.txt"},  // a separator of the path
+  };
+#else
+  const HostString folder = "/tmp/";
+  const Case cases[] = {
       {"São €.txt", "S\xE3o \x80.txt"},
       {"PEDIDO_ł_1.txt", "PEDIDO_<U+0142>_1.txt"},
       {"注文.txt", "<U+6CE8><U+6587>.txt"},
       {"emoji 😀", "emoji <U+1F600>"},
       {"bad \xFF\xC3.txt", "bad <FF><C3>.txt"},
-      {"a<b>c\\d", "a<U+003C>b>c<U+005C>d"},
+      {"a<b>c\\d", "a<U+003C>b>c<U+005C>d"},  // a character of a Linux name
       {"<U+0041>", "<U+003C>U+0041>"},
   };
+#endif
+  const std::string textFolder = TextOfHostName(folder);
   for (const auto& c : cases) {
-    EXPECT_EQ(TextOfHostName(c.host), c.text) << c.host;
-    EXPECT_EQ(HostPath("/tmp/" + TextOfHostName(c.host)), "/tmp/" + c.host) << c.host;
+    EXPECT_EQ(TextOfHostName(c.host), c.text) << c.text;
+    EXPECT_EQ(HostPath(textFolder + TextOfHostName(c.host)), folder + c.host) << c.text;
   }
 }
 
@@ -100,7 +131,23 @@ TEST(FindFirst, GivesMatchingEntriesInNtfsOrderWithTheirAttributes) {
   EXPECT_TRUE(NothingFound(FindFirst("C:\\in\\*.doc", faAnyFile, rec)));
 }
 
+TEST(FindFirst, NamesOfAnyLetterComeAsTextAndLongPatternsAreRefused) {
+  TestMachine machine;
+  machine.Write("C:\\in\\PEDIDO_<U+0142>_1.txt", "x");
+  machine.Write("C:\\in\\S\xE3o.txt", "x");
+  TSearchRec rec;
+  std::vector<std::string> seen;
+  for (int found = FindFirst("C:\\in\\*.txt", faAnyFile, rec); found == 0; found = FindNext(rec)) seen.push_back(rec.Name);
+  EXPECT_EQ(seen, (std::vector<std::string>{"PEDIDO_<U+0142>_1.txt", "S\xE3o.txt"}));
+
+  // Windows refuses paths of MAX_PATH characters: so deep a folder is not scanned.
+  EXPECT_EQ(FindFirst("C:\\" + std::string(251, 'a') + "\\*.txt", faAnyFile, rec), kNameTooLong);
+}
+
 TEST(FindFirst, NamesLinksAndDevicesAreGivenAsTheyAreAndNothingIsFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: names no Windows name can be, FIFOs, and links (a Windows program under Wine makes none)";
+#else
   TestMachine machine;
   const std::string in = machine.Host("C:\\in");
   fs::create_directories(in + "/real.txt");
@@ -124,26 +171,30 @@ TEST(FindFirst, NamesLinksAndDevicesAreGivenAsTheyAreAndNothingIsFollowed) {
                                                        {"pipe.txt", faDevice},
                                                        {"real.txt", faDirectory}};
   EXPECT_EQ(seen, expected);
-
-  // Windows refuses paths of MAX_PATH characters: so deep a folder is not scanned.
-  EXPECT_EQ(FindFirst("C:\\" + std::string(251, 'a') + "\\*.txt", faAnyFile, rec), ENAMETOOLONG);
+#endif
 }
 
-TEST(ReadWholeFile, AFileHeldExclusivelyIsNotRead) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Linux only: flock; the Windows share modes are tested in tests/win32";
-#else
+TEST(ReadWholeFile, AFileAWriterHoldsIsNotRead) {
   TestMachine machine;
   machine.Write("C:\\in\\busy.txt", "16|x\r\n");
-  int holder = ::open(machine.Host("C:\\in\\busy.txt").c_str(), O_RDWR);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   std::string bytes;
-  EXPECT_EQ(SysErrorMessage(ReadWholeFile("C:\\in\\busy.txt", bytes)), "The file is in use by another process.");
-  ::flock(holder, LOCK_UN);
+  {
+#ifdef _WIN32
+    // Any writer that has it open, whatever it shares.
+    OpenWriter holder("C:\\in\\busy.txt");
+    ASSERT_TRUE(holder.IsOpen());
+#else
+    // A writer that locks it; one that takes no lock is seen only by held files.
+    const int holder = ::open(machine.Host("C:\\in\\busy.txt").c_str(), O_RDWR);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+#endif
+    EXPECT_EQ(SysErrorMessage(ReadWholeFile("C:\\in\\busy.txt", bytes)), kInUse);
+#ifndef _WIN32
+    ::close(holder);
+#endif
+  }
   EXPECT_EQ(ReadWholeFile("C:\\in\\busy.txt", bytes), 0);
   EXPECT_EQ(bytes, "16|x\r\n");
-  ::close(holder);
-#endif
 }
 
 class HeldFile : public ::testing::Test {
@@ -158,23 +209,31 @@ class HeldFile : public ::testing::Test {
 TEST_F(HeldFile, ACopyIsWhatWasReadAndNeverOverwrites) {
   ASSERT_EQ(file.Open(kPath), 0);
   EXPECT_EQ(file.Bytes(), "16|a|\r\n");
-  machine.Write(kPath, "16|a|\r\n17|appended|\r\n");  // after the reading
+  machine.Write(kPath, "16|a|\r\n17|appended|\r\n");  // after the reading, where the system lets it
   machine.Write("C:\\bkp\\old.txt", "old");
   EXPECT_EQ(file.CopyTo("C:\\bkp\\old.txt"), kFileExists);
   EXPECT_EQ(machine.Read("C:\\bkp\\old.txt"), "old");
   EXPECT_EQ(file.CopyTo("C:\\bkp\\new.txt"), 0);
   EXPECT_EQ(machine.Read("C:\\bkp\\new.txt"), "16|a|\r\n");
-  EXPECT_EQ(file.CopyTo("C:\\nofolder\\new.txt"), ENOENT);
+  EXPECT_EQ(file.CopyTo("C:\\nofolder\\new.txt"), kNoSuchFolder);
   EXPECT_EQ(machine.List("C:\\bkp"), (std::vector<std::string>{"new.txt", "old.txt"}));
 }
 
 TEST_F(HeldFile, CopiesAndTheFoldersMadeForThemAreNeverWritableByOthers) {
+#ifndef _WIN32
   const mode_t saved = ::umask(0);
-  fs::permissions(Host(), fs::perms::all);
+#endif
+  LetOthersWrite(kPath, WaysForOthersToWrite().front());
+  ASSERT_TRUE(IsWritableByOthers(kPath));
   ASSERT_TRUE(ForceDirectories("C:\\bkp\\ArqZibaltos"));
   ASSERT_EQ(file.Open(kPath), 0);
   ASSERT_EQ(file.CopyTo("C:\\bkp\\ArqZibaltos\\copy.txt"), 0);
+#ifndef _WIN32
   ::umask(saved);
+#endif
+  for (const char* made : {"C:\\bkp", "C:\\bkp\\ArqZibaltos", "C:\\bkp\\ArqZibaltos\\copy.txt"})
+    EXPECT_FALSE(IsWritableByOthers(made)) << made;
+#ifndef _WIN32
   struct stat st {};
   ASSERT_EQ(::stat(machine.Host("C:\\bkp\\ArqZibaltos\\copy.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
@@ -182,44 +241,62 @@ TEST_F(HeldFile, CopiesAndTheFoldersMadeForThemAreNeverWritableByOthers) {
     ASSERT_EQ(::stat(machine.Host(folder).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u) << folder;
   }
+#endif
 }
 
 TEST_F(HeldFile, WhatAnInterruptedCopyLeftIsRemovedByTheNextCopy) {
   machine.Write("C:\\bkp\\.~DO000001.txt.a1b2c3.tmp", "half");
   machine.Write("C:\\bkp\\.~DO000002.txt.d4e5f6.tmp", "being written");
   machine.Write("C:\\bkp\\.~notes", "not ours");
-  int writer = ::open(machine.Host("C:\\bkp\\.~DO000002.txt.d4e5f6.tmp").c_str(), O_RDWR);
+  // A copy still at work holds its temporary: locked on Linux, open on Windows.
+#ifdef _WIN32
+  OpenWriter writer("C:\\bkp\\.~DO000002.txt.d4e5f6.tmp");
+  ASSERT_TRUE(writer.IsOpen());
+#else
+  const int writer = ::open(machine.Host("C:\\bkp\\.~DO000002.txt.d4e5f6.tmp").c_str(), O_RDWR);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+#endif
   ASSERT_EQ(file.Open(kPath), 0);
   ASSERT_EQ(file.CopyTo("C:\\bkp\\DO000003.txt"), 0);
   EXPECT_EQ(machine.List("C:\\bkp"), (std::vector<std::string>{".~DO000002.txt.d4e5f6.tmp", ".~notes", "DO000003.txt"}));
+#ifndef _WIN32
   ::close(writer);
+#endif
 }
 
 TEST_F(HeldFile, AFileThatAnotherProgramWritesIsNotRead) {
-  int locker = ::open(Host().c_str(), O_RDWR);
-  ASSERT_EQ(::flock(locker, LOCK_EX), 0);
-  EXPECT_EQ(SysErrorMessage(file.Open(kPath)), "The file is in use by another process.");
-  ::close(locker);
-  // A writer that takes no lock is seen through its open file.
-  int writer = ::open(Host().c_str(), O_WRONLY | O_APPEND);
-  EXPECT_EQ(SysErrorMessage(file.Open(kPath)), "The file is in use by another process.");
-  EXPECT_FALSE(file.IsOpen());
-  ::close(writer);
+  {
+    // A writer that takes no lock is seen through its open file.
+    OpenWriter writer(kPath);
+    ASSERT_TRUE(writer.IsOpen());
+    EXPECT_EQ(SysErrorMessage(file.Open(kPath)), kInUse);
+    EXPECT_FALSE(file.IsOpen());
+  }
   EXPECT_EQ(file.Open(kPath), 0);
+#ifndef _WIN32  // Linux only: a lock of a writer, and links (a Windows program under Wine makes none)
+  file.Close();
+  const int locker = ::open(Host().c_str(), O_RDWR);
+  ASSERT_EQ(::flock(locker, LOCK_EX), 0);
+  EXPECT_EQ(SysErrorMessage(file.Open(kPath)), kInUse);
+  ::close(locker);
 
   fs::create_symlink(Host(), machine.Host("C:\\in\\link.txt"));
   EXPECT_EQ(file.Open("C:\\in\\link.txt"), ELOOP);
+#endif
 }
 
-TEST_F(HeldFile, OnlyTheFileReadAndUnchangedIsRemoved) {
+TEST_F(HeldFile, DeleteRemovesTheFileAndLetsItGo) {
   ASSERT_EQ(file.Open(kPath), 0);
   EXPECT_EQ(file.Delete(), 0);
   EXPECT_FALSE(machine.Exists(kPath));
   EXPECT_FALSE(file.IsOpen());
+}
 
+TEST_F(HeldFile, AFileChangedAfterItWasReadIsNotRemoved) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: on Windows no other program can change a held file (tests/win32)";
+#else
   // Appended to after the reading.
-  machine.Write(kPath, "16|a|\r\n");
   ASSERT_EQ(file.Open(kPath), 0);
   machine.Write(kPath, "16|a|\r\n17|more|\r\n");
   EXPECT_EQ(file.Delete(), kFileChanged);
@@ -234,32 +311,35 @@ TEST_F(HeldFile, OnlyTheFileReadAndUnchangedIsRemoved) {
 
   // Opened for writing since the reading, though nothing was written yet.
   ASSERT_EQ(file.Open(kPath), 0);
-  int writer = ::open(Host().c_str(), O_WRONLY | O_APPEND);
-  EXPECT_EQ(SysErrorMessage(file.Delete()), "The file is in use by another process.");
+  OpenWriter writer(kPath);
+  EXPECT_EQ(SysErrorMessage(file.Delete()), kInUse);
   EXPECT_TRUE(machine.Exists(kPath));
-  ::close(writer);
+#endif
 }
 
-TEST(FolderLock, ASecondHolderWaitsForTheFirstToGo) {
+TEST(FolderLock, ASecondHolderWaitsForTheFirstToGoHoweverItGoes) {
   TestMachine machine;
   fs::create_directories(machine.Host("C:\\in"));
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t holder = ::fork();
-  if (holder == 0) {
-    TFolderLock lock("C:\\in");
-    (void)!::write(ready[1], "x", 1);
-    ::usleep(300000);
-    ::_exit(0);  // the lock goes with the process
+#ifdef _WIN32
+  const char* const sameFolder = "c:\\IN";  // Windows' names are the same in any case
+#else
+  const char* const sameFolder = "C:\\in";
+#endif
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "let go");
+    LockHolder holder("C:\\in");
+    std::thread ending([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (killed) holder.Kill();  // the lock goes with the process
+      else holder.Release();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    {
+      TFolderLock lock(sameFolder);
+      EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    }
+    ending.join();
   }
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  const auto start = std::chrono::steady_clock::now();
-  {
-    TFolderLock lock("C:\\in");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
-  }
-  ::waitpid(holder, nullptr, 0);
   TFolderLock noFolder("C:\\missing");  // does not wait
 }
 

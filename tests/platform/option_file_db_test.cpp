@@ -1,12 +1,13 @@
 // What an option file may give the connection: the installation's identity
 // and transport, never the program's own settings, never code to load.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/mysql/database.h"
 #include "platform/mysql/query.h"
+#include "tests/support/file_access.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_machine.h"
 
@@ -14,24 +15,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where the marker plug-in leaves its mark when loaded; empty for nowhere.
+void SetMark(const std::string& path) {
+#ifdef _WIN32
+  _putenv_s("ZIBALTO_PLUGIN_MARK", path.c_str());
+#else
+  if (path.empty()) unsetenv("ZIBALTO_PLUGIN_MARK");
+  else setenv("ZIBALTO_PLUGIN_MARK", path.c_str(), 1);
+#endif
+}
+
 class OptionFile : public ::testing::Test {
  protected:
   void SetUp() override {
     mark = machine.root + "/plugin-loaded";
-    setenv("ZIBALTO_PLUGIN_MARK", mark.c_str(), 1);
+    SetMark(mark);
     // Everything that must not win, in both groups the program reads.
     const std::string overrides = "host=nohost.invalid\ndatabase=" + other.Name() +
                                   "\nport=1\nconnect-timeout=1\ndefault-character-set=utf8mb4\ncompress=0\n"
                                   "plugin-dir=" ZIBALTO_MARKER_PLUGIN_DIR "\ndefault-auth=marker_auth\n";
     TestMachine::Write(file, TestMachine::Read(TestServerOptionFile()) + overrides + "[zibalto]\n" + overrides);
-    ::chmod(file.c_str(), 0600);
+    LetOnlyTheOwnerWrite(file);
     connection.OptionFile = file;
     connection.OptionGroup = "zibalto";
     connection.ConnectOptions = {TmySQLConnectOption::coCompress};
     connection.Params.Add("Port=" + std::to_string(TestServerPort()));
     connection.Params.Add("TIMEOUT=30");
   }
-  void TearDown() override { unsetenv("ZIBALTO_PLUGIN_MARK"); }
+  void TearDown() override { SetMark(""); }
 
   std::string Value(const std::string& statement) {
     TmySQLQuery query(nullptr);
@@ -73,17 +84,17 @@ TEST_F(OptionFile, GivesTheLoginButNeverTheProgramsOwnSettings) {
 TEST_F(OptionFile, ThatOthersMayChangeIsRefused) {
   connection.Host = "localhost";
   connection.DatabaseName = db.Name();
-  for (mode_t mode : {0666, 0620, 0602}) {
-    ::chmod(file.c_str(), mode);
+  for (const std::string& way : WaysForOthersToWrite()) {
+    LetOthersWrite(file, way);
     try {
       connection.SetConnected(true);
-      ADD_FAILURE() << std::oct << mode;
+      ADD_FAILURE() << way;
     } catch (const EmySQLDatabaseError& e) {
       EXPECT_EQ(e.Message(), "The option file '" + file + "' can be changed by other users; it is refused");
     }
     EXPECT_FALSE(connection.Connected());
   }
-  ::chmod(file.c_str(), 0640);
+  LetOnlyTheOwnerWrite(file);
   connection.SetConnected(true);
   EXPECT_TRUE(connection.Connected());
 }

@@ -3,17 +3,15 @@
 // still writing it holds it; released when this ends.
 #include <string>
 
+#include "tests/support/helper_process.h"
+
 class FileHolder {
  public:
   // What the writer lets others do with the file meanwhile.
   enum class Sharing { Nothing, ReadingAndWriting };
   explicit FileHolder(const std::string& path, Sharing sharing = Sharing::Nothing);
-  ~FileHolder();
-  FileHolder(const FileHolder&) = delete;
-  FileHolder& operator=(const FileHolder&) = delete;
-  void Release();
+  void Release() { helper_.Release(); }
 
  private:
-  void* process_ = nullptr;
-  void* input_ = nullptr;
+  HelperProcess helper_;
 };

@@ -11,18 +11,20 @@
 
 std::string TestServerOptionFile() { return std::string(ZIBALTO_TESTDB_DIR) + "/client.cnf"; }
 
-unsigned TestServerPort() {
-  std::ifstream in(TestServerOptionFile());
+unsigned ServerPort(const std::string& optionFile) {
+  std::ifstream in(optionFile);
   for (std::string line; std::getline(in, line);)
     if (line.rfind("port=", 0) == 0) return static_cast<unsigned>(std::stoul(line.substr(5)));
   return 3306;
 }
 
+unsigned TestServerPort() { return ServerPort(TestServerOptionFile()); }
+
 MYSQL* ConnectToTestServer(const char* database, const char* host, const std::string& optionFile) {
   MYSQL* mysql = mysql_init(nullptr);
   mysql_options(mysql, MYSQL_READ_DEFAULT_FILE, optionFile.c_str());
   mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "latin1");
-  unsigned port = TestServerPort();
+  const unsigned port = ServerPort(optionFile);
   if (!mysql_real_connect(mysql, host ? host : "localhost", nullptr, nullptr, database, port, nullptr,
                           CLIENT_MULTI_STATEMENTS)) {
     std::string error = mysql_error(mysql);

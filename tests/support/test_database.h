@@ -12,6 +12,8 @@ using Row = std::vector<std::optional<std::string>>;
 
 // The option file with the test server's user, password and socket.
 std::string TestServerOptionFile();
+// The TCP port of the server of an option file (3306 unless it names another).
+unsigned ServerPort(const std::string& optionFile);
 // The TCP port the test server listens on (3306 unless a developer moved it).
 unsigned TestServerPort();
 

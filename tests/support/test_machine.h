@@ -1,9 +1,10 @@
 #pragma once
-// A machine of its own for one test: a drives folder standing for C:, D:...,
-// and a program folder holding the option file with the test server's login.
-// The window library sees the program file in that folder.
-#include <sys/types.h>
-
+// A machine of its own for one test, and a program folder holding the option
+// file with the test server's login. On Linux a drives folder stands for C:,
+// D:...; on Windows the machine is the real drive C: of a Wine prefix that
+// the tests have to themselves, one at a time. The window library sees the
+// program file in that folder.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,23 +15,28 @@ class TestDatabase;
 
 class TestMachine {
  public:
-  // The label goes into the host path of every folder of the machine.
+  // A started run of the program.
+  using Run = int;
+
+  // The label (UTF-8) goes into the path of every folder of the machine.
   explicit TestMachine(const std::string& label = "");
   ~TestMachine();
   TestMachine(const TestMachine&) = delete;
   TestMachine& operator=(const TestMachine&) = delete;
 
   std::string root;
-  std::string programFolder;  // host path
+  // On Linux a host path; on Windows a Windows path, as the program's text.
+  std::string programFolder;
 
-  // Host path of a Windows path ("C:\x"); a host path ("/x") as it stands.
+  // On Linux the host path of a Windows path ("C:\x"), and a host path ("/x")
+  // as it stands; on Windows the path itself.
   static std::string Host(const std::string& path);
   static void Write(const std::string& path, const std::string& bytes);
   static std::string Read(const std::string& path);
   // Hides a file as the system knows it: by its leading dot on Linux, by an attribute on Windows.
   static void Hide(const std::string& path);
   static bool Exists(const std::string& path);
-  // Names in a folder, sorted; empty when it does not exist.
+  // Names in a folder as text, sorted; empty when it does not exist.
   static std::vector<std::string> List(const std::string& folder);
 
   // sys.txt and banco.txt beside the program.
@@ -43,15 +49,25 @@ class TestMachine {
   // Runs the program file itself in the program folder, from another working
   // folder; returns its exit code and fills what it wrote to standard error.
   int RunProgram(std::string& errors);
-  // Starts it the same way without waiting; setup is run by the shell first.
-  pid_t StartProgram(const std::string& setup = "cd /");
-  // Waits for a started program (two minutes at most): its exit code, or 128
-  // and the signal that ended it; the wait status too when asked.
-  int WaitProgram(pid_t program, std::string& errors, int* status = nullptr);
+  // Starts it the same way without waiting, from the working folder given
+  // (the root of the file system by default).
+  Run StartProgram(const std::string& workingFolder = "");
+  // Waits for a started program (two minutes at most): its exit code, or on
+  // Linux 128 and the signal that ended it; the wait status too when asked.
+  int WaitProgram(Run run, std::string& errors, int* status = nullptr);
+  // Ends a started program at once, wherever it is, as a power cut or a
+  // scheduler's time limit would (SIGKILL, TerminateProcess).
+  void Kill(Run run);
 
  private:
-  std::map<pid_t, std::string> errorFiles_;
-  int started_ = 0;
+  // The system's own path of a path, for the file system library.
+  static std::filesystem::path HostFile(const std::string& path);
+  // A name of the file system as the tests compare it.
+  static std::string NameOf(const std::filesystem::path& name);
+
+  struct Started;
+  std::map<Run, std::unique_ptr<Started>> started_;
+  int runs_ = 0;
 };
 
 // The window, created as start-up creates it (connected to "lumora"), then

@@ -3,13 +3,17 @@
 // the machine holds them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "app/form1.h"
 #include "exchange/exchange_folders.h"
 #include "platform/runtime/exceptions.h"
-#include "platform/runtime/string_list.h"
 #include "platform/runtime/text_file.h"
 #include "platform/windows/file_services.h"
 #include "tests/support/file_holder.h"
+#include "tests/support/open_writer.h"
 #include "tests/support/received_records.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_machine.h"
@@ -23,18 +27,13 @@ const std::string kInUse = "The file is in use by another process.";
 class HeldFile : public ::testing::TestWithParam<FileHolder::Sharing> {};
 
 // Whatever the writer shares, the reader lets no one write while it reads.
-TEST_P(HeldFile, IsNeitherReadNorCopiedUntilItsWriterLetsGo) {
+TEST_P(HeldFile, IsNeitherReadNorHeldUntilItsWriterLetsGo) {
   TestMachine machine;
   machine.Write("C:\\in\\busy.txt", "16|x\r\n");
   FileHolder writer("C:\\in\\busy.txt", GetParam());
 
-  TStringList lines;
-  try {
-    lines.LoadFromFile("C:\\in\\busy.txt");
-    FAIL();
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Message(), "Cannot open file \"C:\\in\\busy.txt\". " + kInUse);
-  }
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile("C:\\in\\busy.txt", bytes), kFileInUse);
   TextFile file;
   file.Assign("C:\\in\\busy.txt");
   try {
@@ -43,14 +42,14 @@ TEST_P(HeldFile, IsNeitherReadNorCopiedUntilItsWriterLetsGo) {
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Message(), "Cannot open file \"C:\\in\\busy.txt\". " + kInUse);
   }
-  EXPECT_FALSE(CopyFile("C:\\in\\busy.txt", "C:\\in\\copy.txt", true));
-  EXPECT_EQ(SysErrorMessage(GetLastError()), kInUse);
-  EXPECT_EQ(machine.List("C:\\in"), std::vector<std::string>{"busy.txt"});
+  THeldFile held;
+  EXPECT_EQ(SysErrorMessage(held.Open("C:\\in\\busy.txt")), kInUse);
 
   writer.Release();
-  lines.LoadFromFile("C:\\in\\busy.txt");
-  EXPECT_EQ(lines.Count(), 1);
-  EXPECT_TRUE(CopyFile("C:\\in\\busy.txt", "C:\\in\\copy.txt", true));
+  EXPECT_EQ(ReadWholeFile("C:\\in\\busy.txt", bytes), 0);
+  EXPECT_EQ(bytes, "16|x\r\n");
+  ASSERT_EQ(held.Open("C:\\in\\busy.txt"), 0);
+  EXPECT_EQ(held.CopyTo("C:\\in\\copy.txt"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShareModes, HeldFile,
@@ -66,9 +65,8 @@ TEST(ShareModes, ReadersShareTheFileWithOtherReadersOnly) {
   reader.Assign("C:\\out\\f.txt");
   reader.Reset();
   // A second reader is let in; a writer is not, while the first one reads.
-  TStringList lines;
-  lines.LoadFromFile("C:\\out\\f.txt");
-  EXPECT_EQ(lines.Count(), 1);
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile("C:\\out\\f.txt", bytes), 0);
   TextFile writer;
   writer.Assign("C:\\out\\f.txt");
   EXPECT_THROW(writer.Rewrite(), EInOutError);
@@ -116,4 +114,31 @@ TEST(ShareModes, AConfigurationFileHeldByAnotherProgramEndsTheRun) {
   EXPECT_EQ(errors, "Zibalto - Automático v 1.00.00: Cannot open file \"" + machine.programFolder +
                         "\\banco.txt\". " + kInUse + "\n");
   EXPECT_EQ(machine.Inbox().size(), 1u);
+}
+
+TEST(ShareModes, AReceivedFileCannotBeChangedWhileItIsImported) {
+  TestDatabase db;
+  TestMachine machine;
+  machine.WriteConfig("localhost", db.Name());
+  std::vector<std::string> lines = {OrderRecord{}.Line()};
+  for (int i = 1; i <= 150; ++i) lines.push_back(ItemRecord{.code = std::to_string(i)}.Line());
+  const std::string file = Lines(lines);
+  machine.Receive("PEDIDO000001.txt", file);
+  machine.Write("C:\\in\\next.txt", Lines({OrderRecord{.external = "2002"}.Line()}));
+  const std::string path = kInboxFolder + "\\PEDIDO000001.txt";
+
+  const TestMachine::Run program = machine.StartProgram();
+  for (int i = 0; i < 1000 && db.Scalar("select count(*) from pedido") == "0"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // A writer that appends, and one that puts a new version in its place, are both refused.
+  EXPECT_FALSE(OpenWriter(path).IsOpen());
+  std::error_code error;
+  std::filesystem::rename(HostPath("C:\\in\\next.txt"), HostPath(path), error);
+  EXPECT_TRUE(error);
+
+  std::string errors;
+  EXPECT_EQ(machine.WaitProgram(program, errors), 0) << errors;
+  EXPECT_EQ(db.Scalar("select count(*) from pedidoitens"), "150");
+  EXPECT_EQ(machine.Read(kReceivedBackupFolder + "\\DO000001.txt"), file);
+  EXPECT_TRUE(machine.Inbox().empty());
 }

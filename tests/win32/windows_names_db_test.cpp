@@ -7,7 +7,6 @@
 
 #include "exchange/exchange_folders.h"
 #include "platform/runtime/cp1252.h"
-#include "platform/runtime/utf16.h"
 #include "platform/windows/paths.h"
 #include "tests/support/received_records.h"
 #include "tests/support/test_database.h"
@@ -27,7 +26,7 @@ TEST_F(WindowsNames, AccentedFoldersAndFileNamesEndToEnd) {
   // Everything the program reads sits in a folder whose name only Windows-1252 spells.
   const std::string original = machine.programFolder;
   machine.programFolder = machine.root + "\\Programa\xE7\xE3o \xE9 aqui";
-  std::filesystem::create_directories(cp1252::ToUtf16(machine.programFolder));
+  std::filesystem::create_directories(HostPath(machine.programFolder));
   machine.Write(machine.programFolder + "\\zibalto.cnf", machine.Read(original + "\\zibalto.cnf"));
   machine.WriteConfig("localhost", db.Name());
   const std::string order = Lines({OrderRecord{.note = "Entrega na pra\xE7" "a"}.Line(), ItemRecord{}.Line(),

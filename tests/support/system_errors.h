@@ -1,0 +1,16 @@
+#pragma once
+// The system's codes for the errors the tests bring about.
+#include "platform/windows/file_services.h"
+
+#ifdef _WIN32
+inline constexpr TOSError kNoSuchFolder = 3;      // ERROR_PATH_NOT_FOUND
+inline constexpr TOSError kNotAFolder = 3;        // a file where a folder should be: no such path
+inline constexpr TOSError kNameTooLong = 206;     // ERROR_FILENAME_EXCED_RANGE
+inline constexpr TOSError kCannotRemove = 5;      // ERROR_ACCESS_DENIED, for a read-only file
+#else
+#include <cerrno>
+inline constexpr TOSError kNoSuchFolder = ENOENT;
+inline constexpr TOSError kNotAFolder = ENOTDIR;
+inline constexpr TOSError kNameTooLong = ENAMETOOLONG;
+inline constexpr TOSError kCannotRemove = EROFS;  // the inbox on a read-only mount
+#endif
