@@ -57,9 +57,10 @@ class ServerFault : public ::testing::TestWithParam<FaultCase> {
     if (!IsSkipped()) Apply(GetParam().recover);
   }
   std::unique_ptr<TForm1> Window() {
-    auto w = OpenWindow(db);
+    auto w = std::make_unique<TForm1>(nullptr);
     TmySQLDatabase* connection = w->mySQLDatabase1;
     connection->SetConnected(false);
+    connection->DatabaseName = db.Name();
     connection->UserName = "clerk";
     connection->UserPassword = "clerk-password";
     connection->Params.Clear();
