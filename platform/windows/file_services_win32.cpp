@@ -312,8 +312,11 @@ void THeldFile::Close() { state_.reset(); }
 
 // ---- folder locks ----
 
-// A holder that ended without letting go leaves the mutex abandoned, and the
-// wait takes it all the same.
+// A named mutex in the machine's global namespace, so that runs of every
+// session share it. A holder that ended without letting go leaves it
+// abandoned, and the wait takes it all the same. A mutex that another account
+// made and keeps to itself cannot be opened: then, as for a folder that does
+// not exist, no lock is taken.
 TFolderLock::TFolderLock(const std::string& folder) : handle_(0) {
   const std::wstring wide = HostPath(folder);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
