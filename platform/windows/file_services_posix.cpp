@@ -261,7 +261,8 @@ TOSError THeldFile::CopyTo(const std::string& target) const {
   const std::string hostTarget = HostPath(target);
   const std::string folder = FolderOf(hostTarget);
   RemoveLeftTemporaries(folder);
-  std::string temporary = folder + "/" + TemporaryName(std::string_view(NameOf(hostTarget)), std::string_view("XXXXXX"));
+  const std::string name = NameOf(hostTarget);
+  std::string temporary = folder + "/" + TemporaryName(std::string_view(name), std::string_view("XXXXXX"));
   const int out = ::mkostemps(temporary.data(), sizeof kTemporarySuffix - 1, O_CLOEXEC);
   if (out < 0) return LastError();
   TOSError error = 0;

@@ -1,5 +1,6 @@
 #include "platform/windows/file_services.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -69,8 +70,9 @@ std::wstring FolderOf(const std::wstring& path) {
 
 // Flushes a folder's entries to the disk, as far as the system lets this user.
 void FlushFolder(const std::wstring& folder) {
-  const HANDLE handle = ::CreateFileW(folder.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE handle =
+      ::CreateFileW(folder.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return;
   ::FlushFileBuffers(handle);
   ::CloseHandle(handle);
@@ -127,7 +129,7 @@ void RemoveLeftTemporaries(const std::wstring& folder) {
 
 // A new temporary beside the target, shared only for its removal and renaming.
 HANDLE CreateTemporary(const std::wstring& target, std::wstring& temporary) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter = 0;
   const std::wstring folder = FolderOf(target);
   const std::wstring name = target.substr(folder.size());
   for (int attempt = 0;; ++attempt) {
@@ -213,8 +215,9 @@ bool IsWritableByOthers(const std::string& path) {
   PSID owner = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoW(HostPath(path).c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                              &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+  constexpr SECURITY_INFORMATION kWanted = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  if (::GetNamedSecurityInfoW(HostPath(path).c_str(), SE_FILE_OBJECT, kWanted, &owner, nullptr, &dacl, nullptr,
+                              &descriptor) != ERROR_SUCCESS)
     return false;
   const ScopeGuard freeDescriptor([descriptor] { ::LocalFree(descriptor); });
   if (!dacl) return true;  // no list at all lets everyone do everything

@@ -32,7 +32,7 @@ void SetAccessList(const std::string& path, const std::wstring& sddl) {
 std::vector<std::string> WaysForOthersToWrite() { return {"WD"}; }
 
 void LetOthersWrite(const std::string& path, const std::string& way) {
-  SetAccessList(path, L"D:(A;;FA;;;SY)(A;;FA;;;OW)(A;;FA;;;" + HostPath(way) + L")");
+  SetAccessList(path, L"D:(A;;FA;;;SY)(A;;FA;;;OW)(A;;FA;;;" + std::wstring(way.begin(), way.end()) + L")");
 }
 
 void LetOnlyTheOwnerWrite(const std::string& path) { SetAccessList(path, L"D:(A;;FA;;;SY)(A;;FA;;;OW)(A;;FR;;;WD)"); }

@@ -1,6 +1,7 @@
 // Files that another program holds open for writing, sharing nothing, as the
 // synchronisation tool holds a file it is still writing: a second process of
-// the machine holds them.
+// the machine holds them. And a received file that the program holds while it
+// imports it, which no other program can change meanwhile.
 #include <gtest/gtest.h>
 
 #include <chrono>
