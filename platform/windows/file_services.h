@@ -44,8 +44,10 @@ TOSError ReadWholeFile(const std::string& path, std::string& bytes);
 
 // A file held open from its reading until it is removed or let go, so that
 // what is copied and removed is exactly what was read. While it is held, other
-// programs may read it; a writer is refused, or (a writer that takes no lock,
-// on Linux) seen when it opens the file and keeps the file from removal.
+// programs may read it (on Windows those that let it be removed meanwhile); a
+// writer is refused, or (a writer that takes no lock, on Linux) seen when it
+// opens the file and keeps the file from removal. On Windows no other program
+// can write, rename or remove it until it is let go.
 class THeldFile {
  public:
   THeldFile();
