@@ -1,8 +1,7 @@
 #pragma once
 // The MySQL query component. Results are read whole when the query opens.
 // A statement with parameters (":name" in its text) runs as a server-side
-// prepared statement, prepared once per statement text, so values never enter
-// the statement text.
+// prepared statement, so values never enter the statement text.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,10 +47,11 @@ class TField : public TComponent {
 
  private:
   friend class TmySQLQuery;
+  using Kind = mysql_detail::ColumnKind;
   // A field made at open for the result column index.
-  TField(const TmySQLQuery& query, int index, std::string name, int type);
+  TField(const TmySQLQuery& query, int index, std::string name, Kind kind);
   // Points the field at a result column, or at none (index -1).
-  void Bind(int index, int type);
+  void Bind(int index, Kind kind);
   std::string_view Raw() const;
   bool IsTemporal() const;
   TDateTime ParseTemporal(std::string_view raw) const;
@@ -59,7 +59,7 @@ class TField : public TComponent {
   const TmySQLQuery& query_;
   int index_;
   std::string name_;
-  int type_;
+  Kind kind_;
   int size_ = 0;
 };
 
@@ -134,8 +134,7 @@ class TmySQLQuery : public TComponent {
   std::vector<std::string> paramNames_;  // the same, as written
   std::map<std::string, TmySQLParam> params_;
 
-  std::map<std::string, std::unique_ptr<Statement>> statements_;  // by statement text
-  std::unique_ptr<Statement>* statement_ = nullptr;  // the current text's, when it has parameters
+  std::unique_ptr<Statement> statement_;
   std::unique_ptr<mysql_detail::ResultSet> result_;
   std::vector<TField*> persistent_;  // owned as components
   std::vector<std::unique_ptr<TField>> fields_;  // made at open when there are no persistent fields

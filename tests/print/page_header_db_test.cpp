@@ -341,6 +341,25 @@ TEST_F(PageHeader, EachPageReadsTheCompanyAndParametersAgain) {
   EXPECT_TRUE(window->qryEmpresa->Active());
 }
 
+TEST_F(PageHeader, TablesChangedBetweenPagesAreReadAsTheyAreThen) {
+  PlaceOrderAndUser();
+  window->RDprint2->Open();
+  db.Exec("ALTER TABLE cadfunc ADD COLUMN ramal VARCHAR(10) DEFAULT '12' FIRST;"
+          "ALTER TABLE cadempresa ADD COLUMN site VARCHAR(30) DEFAULT 'x' FIRST");
+  window->RDprint2->NewPage();
+  db.Exec("ALTER TABLE cadfunc MODIFY nome VARCHAR(50) AFTER Ativo, MODIFY apelido VARCHAR(50) AFTER ramal;"
+          "ALTER TABLE cadempresa MODIFY fantasia VARCHAR(50) AFTER telefone, MODIFY cnpj VARCHAR(20) FIRST");
+  window->RDprint2->NewPage();
+  window->RDprint2->Close();
+  for (int page = 2; page <= 3; ++page) {
+    Strings expected = Texts(1);
+    std::replace(expected.begin(), expected.end(), Right(7, 100, 0x20, "   Página: 1 de &page&"_cp1252),
+                 Right(7, 100, 0x20, "   Página: "_cp1252 + std::to_string(page) + " de &page&"));
+    EXPECT_EQ(Texts(page), expected) << "page " << page;
+  }
+  EXPECT_EQ(Texts(3, 6).at(2), Centred(6, 48, 0x21, "Vendedor(a): Maria Aparecida Souza"));
+}
+
 TEST_F(PageHeader, AFailedSellerLookUpEndsTheHeaderAtThatPoint) {
   PlaceOrderAndUser();
   window->RDprint2->Open();
