@@ -27,6 +27,10 @@ int Digits(std::string_view raw, std::size_t pos, std::size_t n) {
   return value;
 }
 
+[[noreturn]] void NotAnInteger(std::string_view raw) {
+  throw EConvertError("'" + std::string(raw) + "' is not a valid integer value");
+}
+
 // The general float text of a DECIMAL's text, straight from its digits when the
 // trip through a double would give the same: up to 15 significant digits, not
 // so small that the text turns to an exponent.
@@ -78,6 +82,8 @@ bool TField::IsNull() const {
   return (kind_ == Kind::Date || kind_ == Kind::DateTime) && Raw().substr(0, 10) == "0000-00-00";
 }
 
+bool TField::IsNullNumber() const { return kind_ != Kind::Text && IsNull(); }
+
 TDateTime TField::ParseTemporal(std::string_view raw) const {
   TDateTime date = 0;
   std::size_t timeAt = 0;
@@ -110,7 +116,7 @@ std::string TField::AsString() const {
 }
 
 double TField::AsFloat() const {
-  if (IsNull()) return 0;
+  if (IsNullNumber()) return 0;
   std::string_view raw = Raw();
   switch (kind_) {
     case Kind::Integer:
@@ -123,20 +129,32 @@ double TField::AsFloat() const {
   }
 }
 
-int TField::AsInteger() const {
-  if (IsNull()) return 0;
+std::int64_t TField::AsInteger() const {
+  if (IsNullNumber()) return 0;
   std::string_view raw = Raw();
-  if (kind_ == Kind::Integer) {
-    long long value = 0;
-    std::from_chars(raw.data(), raw.data() + raw.size(), value);
-    return static_cast<int>(value);
+  switch (kind_) {
+    case Kind::Integer: {
+      std::int64_t value = 0;
+      auto [end, error] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+      if (error != std::errc() || end != raw.data() + raw.size()) NotAnInteger(raw);
+      return value;
+    }
+    case Kind::Real:
+    case Kind::Decimal:
+    case Kind::Date:
+    case Kind::DateTime:
+    case Kind::Time: {
+      // 2^63 is exact as a double: anything below it in size fits.
+      const double value = std::round(AsFloat());
+      if (!(std::fabs(value) < 9223372036854775808.0)) NotAnInteger(raw);
+      return static_cast<std::int64_t>(value);
+    }
+    default: return StrToInt64(std::string(raw));
   }
-  if (kind_ == Kind::Text) return StrToInt(std::string(raw));
-  return static_cast<int>(std::lround(AsFloat()));
 }
 
 TDateTime TField::AsDateTime() const {
-  if (IsNull()) return 0;
+  if (IsNullNumber()) return 0;
   std::string_view raw = Raw();
   if (IsTemporal()) return ParseTemporal(raw);
   if (kind_ == Kind::Integer || kind_ == Kind::Real || kind_ == Kind::Decimal) return ParsePlainNumber(raw);

@@ -39,10 +39,12 @@ class TField : public TComponent {
   // NULL gives an empty text; numbers with the FormatSettings decimal separator;
   // DATE in the short date form, DATETIME with the long time (none at midnight).
   std::string AsString() const;
-  // NULL gives 0; a text column is read with the decimal separator.
+  // The value as a number. NULL gives 0, except in a text column: its NULL is
+  // an empty text, which is no number. A text is read with the decimal separator.
   double AsFloat() const;
-  int AsInteger() const;
-  // NULL gives 0, 30 December 1899.
+  // The column's own whole number; a value out of the 64-bit range fails.
+  std::int64_t AsInteger() const;
+  // NULL gives 0, 30 December 1899, except in a text column, as AsFloat.
   TDateTime AsDateTime() const;
 
  private:
@@ -55,6 +57,8 @@ class TField : public TComponent {
   std::string_view Raw() const;
   bool IsTemporal() const;
   TDateTime ParseTemporal(std::string_view raw) const;
+  // NULL reads as the number 0, but in a text column it is the empty text.
+  bool IsNullNumber() const;
 
   const TmySQLQuery& query_;
   int index_;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <functional>
 #include <map>
 
 #include "platform/mysql/database.h"
@@ -75,7 +77,6 @@ TEST_F(MySQLComponents, ValuesReadAsTheDatabaseComponentsGiveThem) {
   EXPECT_DOUBLE_EQ(query_->FieldByName("s").AsFloat(), 8.5);
   EXPECT_EQ(query_->FieldByName("n").AsString(), "");
   EXPECT_TRUE(query_->FieldByName("n").IsNull());
-  EXPECT_EQ(query_->FieldByName("n").AsInteger(), 0);
 
   query_->Next();
   EXPECT_FALSE(query_->Eof());
@@ -199,6 +200,46 @@ TEST_F(MySQLComponents, EveryColumnTypeReadsTheSameWithAndWithoutAParameter) {
   EXPECT_FALSE(query_->FieldByName("c").IsNull());
   query_->Next();
   for (const std::string& column : columns) EXPECT_TRUE(query_->FieldByName(column).IsNull()) << column;
+}
+
+TEST_F(MySQLComponents, NumbersReadAsTheColumnHoldsThem) {
+  FormatSettings.DecimalSeparator = ',';
+  db_.Exec("CREATE TABLE n (bi BIGINT, bu BIGINT UNSIGNED, de DECIMAL(22,2), s VARCHAR(30), dt DATE);"
+           "INSERT INTO n VALUES (5000000001, 18446744073709551615, 5000000001.50, '5000000001', '2024-03-05'),"
+           " (-9223372036854775808, 9223372036854775807, -2.5, '8,5', NULL), (NULL, NULL, NULL, NULL, NULL)");
+  Statement("select * from n");
+  query_->Open();
+  auto field = [&](const char* name) -> TField& { return query_->FieldByName(name); };
+  auto fails = [&](const std::function<void()>& read, const std::string& message) {
+    try {
+      read();
+      ADD_FAILURE() << message;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  };
+  EXPECT_EQ(field("bi").AsInteger(), 5000000001);
+  fails([&] { field("bu").AsInteger(); }, "'18446744073709551615' is not a valid integer value");
+  EXPECT_EQ(field("de").AsInteger(), 5000000002);
+  EXPECT_EQ(field("s").AsInteger(), 5000000001);
+  query_->Next();
+  EXPECT_EQ(field("bi").AsInteger(), INT64_MIN);
+  EXPECT_EQ(field("bu").AsInteger(), INT64_MAX);
+  EXPECT_EQ(field("de").AsInteger(), -3);
+  EXPECT_DOUBLE_EQ(field("s").AsFloat(), 8.5);
+  fails([&] { field("s").AsInteger(); }, "'8,5' is not a valid integer value");
+
+  // NULL is the number 0, but in a text column it is the empty text, which is no number.
+  query_->Next();
+  for (const char* name : {"bi", "bu", "de", "dt"}) {
+    EXPECT_EQ(field(name).AsInteger(), 0) << name;
+    EXPECT_EQ(field(name).AsFloat(), 0) << name;
+    EXPECT_EQ(field(name).AsDateTime(), 0) << name;
+  }
+  EXPECT_EQ(field("s").AsString(), "");
+  fails([&] { field("s").AsInteger(); }, "'' is not a valid integer value");
+  fails([&] { field("s").AsFloat(); }, "'' is not a valid floating point value");
+  fails([&] { field("s").AsDateTime(); }, "'' is not a valid date and time");
 }
 
 TEST_F(MySQLComponents, ParametersNeverChangeTheStatement) {

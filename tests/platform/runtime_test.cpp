@@ -1,6 +1,8 @@
 // The runtime stand-in: string lists, number and date texts, Windows-1252 literals.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/exceptions.h"
@@ -81,6 +83,29 @@ TEST(StrToInt, ReadsThirtyTwoBitDecimals) {
       EXPECT_EQ(e.Message(), std::string("'") + bad + "' is not a valid integer value");
     }
   }
+}
+
+TEST(StrToInt64, ReadsSixtyFourBitDecimals) {
+  EXPECT_EQ(StrToInt64("5000000001"), 5000000001);
+  EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
+  EXPECT_EQ(StrToInt64("+9223372036854775807"), INT64_MAX);
+  for (const char* bad : {"", "9223372036854775808", "1.0", " 1", "+-1"}) {
+    try {
+      StrToInt64(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), std::string("'") + bad + "' is not a valid integer value");
+    }
+  }
+}
+
+TEST(FormatInteger, KeepsEveryDigit) {
+  EXPECT_EQ(FormatInteger("0000000000", 1234), "0000001234");
+  EXPECT_EQ(FormatInteger("0000000000", 5000000001), "5000000001");
+  EXPECT_EQ(FormatInteger("0000000000", 9223372036854775807), "9223372036854775807");
+  EXPECT_EQ(FormatInteger("000", 7), "007");
+  EXPECT_EQ(FormatInteger("000", -7), "-007");
+  EXPECT_EQ(FormatInteger("000", 0), "000");
 }
 
 TEST_F(WithSettings, FormatFloatPictures) {

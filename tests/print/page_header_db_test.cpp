@@ -291,6 +291,20 @@ TEST_F(PageHeader, TheClientsDocumentCodeAndLongNames) {
   EXPECT_EQ(Texts(1, 10).at(1), At(10, 1, 0x20, "Fatansia:" + trade50.substr(0, 44)));
 }
 
+TEST_F(PageHeader, NumbersAbove32BitsPrintAndLookUpAsTheyAre) {
+  db.Exec("ALTER TABLE pedido MODIFY numped BIGINT NOT NULL AUTO_INCREMENT, MODIFY codcli BIGINT;"
+          "ALTER TABLE pedidoitens MODIFY numped BIGINT; ALTER TABLE cadcliente MODIFY codcli BIGINT NOT NULL;"
+          "UPDATE pedido SET numped=5000000001, codcli=5000000007 WHERE numped=1234;"
+          "UPDATE pedidoitens SET numped=5000000001 WHERE numped=1234;"
+          "UPDATE cadcliente SET codcli=5000000007 WHERE codcli=7");
+  PlaceOrderAndUser();
+  Print(1);
+  EXPECT_EQ(Texts(1, 6).at(0), At(6, 1, 0x23, "Forma Pgto...: Boleto 28 dias"));
+  EXPECT_EQ(Texts(1, 7).at(0),
+            At(7, 1, 0x20, "Número: 5000000001   Dt.Pedido: "_cp1252 + today + "    Impresso por: ZIBALTO"));
+  EXPECT_EQ(Texts(1, 9).at(0), At(9, 1, 0x20, "Raz.Soc.:5000000007 - Mercado Central"));
+}
+
 TEST_F(PageHeader, AnOrderWithoutANumberPrintsZerosAndNoPaymentForm) {
   OrderStatementWith("pedido.numped,", "cast(NULL as signed) numped,");
   PlaceOrderAndUser();
