@@ -99,7 +99,7 @@ TDateTime TField::ParseTemporal(std::string_view raw) const {
   std::from_chars(raw.data() + at, raw.data() + colon, hours);
   double time = EncodeTime(0, Digits(raw, colon + 1, 2), Digits(raw, colon + 4, 2), 0) + hours / 24.0;
   if (kind_ == Kind::Time) return negative ? -time : time;
-  return date + time;
+  return ComposeDateTime(date, time);
 }
 
 std::string TField::AsString() const {

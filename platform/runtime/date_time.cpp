@@ -61,6 +61,8 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
   return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / kMillisecondsPerDay;
 }
 
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+
 void DecodeDate(TDateTime value, int& year, int& month, int& day) {
   CivilFromDays(static_cast<long>(std::trunc(value)) - kDaysFrom1970To1899, year, month, day);
 }
@@ -92,9 +94,12 @@ std::string FormatDateTime(const std::string& picture, TDateTime value) {
     char lower = static_cast<char>(c | 0x20);
     std::size_t run = RunLength(picture, i);
     switch (lower) {
-      case 'y':
-        out += run >= 3 ? std::to_string(year) : TwoDigits(year % 100);
+      case 'y': {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%04d", year);
+        out += run >= 3 ? digits : TwoDigits(year % 100);
         break;
+      }
       case 'm': out += run >= 2 ? TwoDigits(month) : std::to_string(month); break;
       case 'd': out += run >= 2 ? TwoDigits(day) : std::to_string(day); break;
       case 'h': out += run >= 2 ? TwoDigits(hour) : std::to_string(hour); break;

@@ -155,6 +155,14 @@ TEST_F(WithSettings, DateTimePictures) {
   EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", t), "05/03/2024 09:07:03");
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", t), "2024-03-05");
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", 0), "1899-12-30");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd yy", EncodeDate(24, 3, 5)), "0024-03-05 24");
+  // Before 30 December 1899 the whole part is still the day, the fraction the time of day.
+  const TDateTime noonBefore = ComposeDateTime(EncodeDate(1899, 12, 29), EncodeTime(12, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(noonBefore, -1.5);
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", noonBefore), "1899-12-29 12:00:00");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", ComposeDateTime(EncodeDate(999, 12, 31), EncodeTime(8, 0, 0, 0))),
+            "0999-12-31 08:00:00");
+  EXPECT_DOUBLE_EQ(ComposeDateTime(EncodeDate(2024, 3, 5), EncodeTime(12, 0, 0, 0)), 45356.5);
   EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0);
   EXPECT_DOUBLE_EQ(EncodeDate(2024, 3, 5), 45356);
   EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5)), "05/03/2024");
