@@ -45,6 +45,8 @@ long MillisecondsOfDay(TDateTime value) {
   return ms >= 86400000L ? 86399999L : ms;
 }
 
+std::function<TDateTime()> clockHook;
+
 std::size_t RunLength(const std::string& s, std::size_t i) {
   std::size_t n = 0;
   while (i + n < s.size() && (s[i + n] | 0x20) == (s[i] | 0x20)) ++n;
@@ -75,7 +77,10 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milli
   millisecond = static_cast<int>(ms % 1000);
 }
 
+void SetClockHook(std::function<TDateTime()> hook) { clockHook = std::move(hook); }
+
 TDateTime Now() {
+  if (clockHook) return clockHook();
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm local {};

@@ -34,7 +34,9 @@ std::string Right(int line, int column, int style, const std::string& text) {
 }
 std::string Plain(int line, int column, const std::string& text) { return Placed("Plain", line, column, 0, text); }
 
-const std::string kPrintedAt = "   Impresso em: <now>";
+// The print date and time, of the clock the tests set.
+const TDateTime kNow = EncodeDate(2026, 12, 18) + EncodeTime(15, 4, 5, 678);
+const std::string kPrintedAt = "   Impresso em: 18/12/2026 15:04:05";
 
 Strings ItemHeadsAndSeparators() {
   return {At(14, 1, 0x40, "Item"),        At(14, 7, 0x40, "Código"_cp1252), At(14, 15, 0x40, "Referencia"),
@@ -65,6 +67,7 @@ class PageHeader : public ::testing::Test {
     FormatSettings.DateSeparator = '/';
     FormatSettings.LongTimeFormat = "hh:nn:ss";
     FormatSettings.TimeSeparator = ':';
+    SetClockHook([] { return kNow; });
     db.Exec("INSERT INTO cadempresa VALUES (1, 'Zibalto Distribuidora', '12.000.000/0001-00', 'Rua das Flores, 100',"
             " '01234-000', 'S\xE3o Paulo', 'SP', '(11) 5555-1234');"
             "INSERT INTO cadparametos VALUES (1, 'V', 'S');"
@@ -83,7 +86,10 @@ class PageHeader : public ::testing::Test {
             "INSERT INTO pedidoitens (numped, codprod) VALUES (1233, 1), (1234, 1), (1234, 1)");
     today = db.Scalar("select date_format(current_date, '%d/%m/%Y')");
   }
-  void TearDown() override { FormatSettings = saved_; }
+  void TearDown() override {
+    SetClockHook({});
+    FormatSettings = saved_;
+  }
 
   // As the code that prints: the order query on the first row of today's
   // order, the user query on the user who entered it.
@@ -110,30 +116,17 @@ class PageHeader : public ::testing::Test {
     for (int page = 2; page <= pages; ++page) window->RDprint2->NewPage();
     window->RDprint2->Close();
   }
-  // A page's texts in the order placed, or those of one line; the print date
-  // and time, checked against the clock, shows as <now>.
+  // A page's texts in the order placed, or those of one line.
   Strings Texts(int page, int line = 0) {
     static const char* const names[] = {"At", "Centred", "Right", "Plain"};
     Strings texts;
     for (const TRDPlacedText& t : window->RDprint2->Pages().at(static_cast<std::size_t>(page - 1)).Texts()) {
       if (line != 0 && t.Line != line) continue;
-      std::string text = t.Text;
-      if (text.rfind("   Impresso em: ", 0) == 0) {
-        EXPECT_TRUE(IsNow(text.substr(16))) << text;
-        text = kPrintedAt;
-      }
-      EXPECT_EQ(t.Colour, clBlack) << text;
-      texts.push_back(Placed(names[static_cast<int>(t.Operation)], t.Line, t.Column, t.Style, text));
+      EXPECT_EQ(t.Colour, clBlack) << t.Text;
+      texts.push_back(Placed(names[static_cast<int>(t.Operation)], t.Line, t.Column, t.Style, t.Text));
     }
     return texts;
   }
-  static bool IsNow(const std::string& printed) {
-    const TDateTime now = Now();
-    for (TDateTime t : {now, now - 1.0 / 86400, now - 2.0 / 86400})
-      if (printed == DateToStr(t) + " " + TimeToStr(t)) return true;
-    return false;
-  }
-
   TestDatabase db;
   TestMachine machine;
   std::unique_ptr<TForm1> window = OpenWindow(db);
