@@ -1,7 +1,6 @@
 // The window: its controls at start, its keys and its log.
 #include <gtest/gtest.h>
 
-
 #include "app/form1.h"
 #include "exchange/exchange_folders.h"
 #include "platform/runtime/cp1252.h"
