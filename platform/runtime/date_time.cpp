@@ -47,6 +47,36 @@ long MillisecondsOfDay(TDateTime value) {
 
 std::function<TDateTime()> clockHook;
 
+// The broken-down local time of a value, with the zone that the C library
+// gives that moment (which only a conversion such as "%Z" shows).
+std::tm LocalTimeOf(TDateTime value) {
+  int year, month, day, hour, minute, second, ms;
+  DecodeDate(value, year, month, day);
+  DecodeTime(value, hour, minute, second, ms);
+  std::tm calendar{};
+  calendar.tm_year = year - 1900;
+  calendar.tm_mon = month - 1;
+  calendar.tm_mday = day;
+  calendar.tm_hour = hour;
+  calendar.tm_min = minute;
+  calendar.tm_sec = second;
+  calendar.tm_isdst = -1;
+  // mktime finds the zone; the calendar fields stay ours, since it would move
+  // a time that falls in a daylight-saving gap.
+  std::tm local = calendar;
+  std::mktime(&local);
+  local.tm_year = calendar.tm_year;
+  local.tm_mon = calendar.tm_mon;
+  local.tm_mday = calendar.tm_mday;
+  local.tm_hour = calendar.tm_hour;
+  local.tm_min = calendar.tm_min;
+  local.tm_sec = calendar.tm_sec;
+  const long days = static_cast<long>(std::trunc(value));
+  local.tm_wday = static_cast<int>(((days % 7) + 13) % 7);  // day 0 was a Saturday
+  local.tm_yday = static_cast<int>(days - static_cast<long>(EncodeDate(year, 1, 1)));
+  return local;
+}
+
 std::size_t RunLength(const std::string& s, std::size_t i) {
   std::size_t n = 0;
   while (i + n < s.size() && (s[i + n] | 0x20) == (s[i] | 0x20)) ++n;
@@ -94,8 +124,20 @@ std::string FormatDateTime(const std::string& picture, TDateTime value) {
   DecodeDate(value, year, month, day);
   DecodeTime(value, hour, minute, second, ms);
   std::string out;
+  std::tm local{};
+  bool localKnown = false;
   for (std::size_t i = 0; i < picture.size();) {
     char c = picture[i];
+    if (c == '%' && i + 1 < picture.size()) {
+      // A conversion of the C library, with an optional modifier E or O.
+      const bool modified = (picture[i + 1] == 'E' || picture[i + 1] == 'O') && i + 2 < picture.size();
+      const std::size_t length = modified ? 3 : 2;
+      if (!localKnown) local = LocalTimeOf(value);
+      localKnown = true;
+      out += LocaleTimeText(FormatSettings, picture.substr(i, length), local);
+      i += length;
+      continue;
+    }
     char lower = static_cast<char>(c | 0x20);
     std::size_t run = RunLength(picture, i);
     switch (lower) {

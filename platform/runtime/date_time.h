@@ -19,8 +19,10 @@ TDateTime Now();
 void SetClockHook(std::function<TDateTime()> hook);
 
 // Pictures of d, dd, m, mm, yy, yyyy (always four digits), h, hh, n, nn, s,
-// ss; "/" and ":" stand for the separators of FormatSettings; quoted text and
-// any other character are written as they stand.
+// ss; "/" and ":" stand for the separators of FormatSettings; "%" and a
+// conversion of the C library's strftime ("%x", "%X") are written as the C
+// library writes them in the locale of FormatSettings; quoted text and any
+// other character are written as they stand.
 std::string FormatDateTime(const std::string& picture, TDateTime value);
 std::string DateToStr(TDateTime value);  // the short date form
 std::string TimeToStr(TDateTime value);  // the long time form

@@ -12,6 +12,7 @@
 #include "platform/runtime/format_settings.h"
 #include "platform/runtime/numbers.h"
 #include "tests/support/test_database.h"
+#include "tests/support/test_locale.h"
 
 namespace {
 
@@ -119,9 +120,6 @@ TEST_F(MySQLComponents, DecimalsReadAsTheTextOfTheirNumber) {
 }
 
 TEST_F(MySQLComponents, EveryColumnTypeReadsTheSameWithAndWithoutAParameter) {
-  FormatSettings.ShortDateFormat = "dd/mm/yyyy";
-  FormatSettings.DateSeparator = '/';
-  FormatSettings.LongTimeFormat = "hh:nn:ss";
   const std::vector<std::string> columns = {
       "ti", "tu", "si", "su", "mi", "mu", "i", "iu", "iz", "bi", "bu", "f", "fd", "d", "de", "dt", "dtt", "dtt6",
       "ts", "t", "t3", "y", "c", "vc", "tx", "bl", "b", "e", "st"};
@@ -157,8 +155,9 @@ TEST_F(MySQLComponents, EveryColumnTypeReadsTheSameWithAndWithoutAParameter) {
     }
     return rows;
   };
-  for (char separator : {'.', ','}) {
-    FormatSettings.DecimalSeparator = separator;
+  // In the C locale, and in one with a decimal comma.
+  for (const char* name : {"C", "pt_BR.UTF-8"}) {
+    TestLocale locale(name);
     Statement("select * from v order by id");
     query_->Open();
     const auto plain = readAll();
@@ -170,10 +169,11 @@ TEST_F(MySQLComponents, EveryColumnTypeReadsTheSameWithAndWithoutAParameter) {
     for (std::size_t row = 0; row < plain.size(); ++row)
       for (std::size_t column = 0; column < columns.size(); ++column)
         EXPECT_EQ(prepared[row][column], plain[row][column])
-            << "row " << row + 1 << ", column " << columns[column] << ", separator " << separator;
+            << "row " << row + 1 << ", column " << columns[column] << ", locale " << name;
   }
 
   // A few of them as the component writes them, after the prepared reading.
+  TestLocale locale("pt_BR.UTF-8");
   query_->First();
   auto text = [&](const char* column) { return query_->FieldByName(column).AsString(); };
   EXPECT_EQ(text("f"), "2,3");

@@ -1,7 +1,10 @@
 // The runtime stand-in: string lists, number and date texts, Windows-1252 literals.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cstdint>
+#include <ctime>
 
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/date_time.h"
@@ -9,6 +12,7 @@
 #include "platform/runtime/format_settings.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/string_list.h"
+#include "tests/support/test_locale.h"
 
 namespace {
 
@@ -172,13 +176,54 @@ TEST_F(WithSettings, DateTimePictures) {
   EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", t), "05.03.2024 09h07h03");
 }
 
-TEST(FormatSettingsFromLocale, FollowsTheEnvironment) {
-  setenv("LC_ALL", "C.UTF-8", 1);
-  TFormatSettings settings = FormatSettingsFromLocale();
-  unsetenv("LC_ALL");
-  EXPECT_EQ(settings.DecimalSeparator, '.');
-  EXPECT_EQ(settings.ShortDateFormat, "mm/dd/yy");
-  EXPECT_EQ(settings.DateSeparator, '/');
-  EXPECT_EQ(settings.LongTimeFormat, "hh:nn:ss");
-  EXPECT_EQ(settings.TimeSeparator, ':');
+TEST(FormatSettingsFromLocale, TheSeparatorsAndTextsOfSixLocales) {
+  TestTimeZone zone("UTC0");
+  struct Case {
+    const char* locale;
+    char decimal, date, time;
+    const char* shortDate;
+    const char* longTime;
+  } cases[] = {
+      {"C", '.', '/', ':', "11/05/23", "15:04:05"},
+      {"pt_BR.UTF-8", ',', '/', ':', "05/11/2023", "15:04:05"},
+      {"en_US.UTF-8", '.', '/', ':', "11/05/2023", "03:04:05 PM"},
+      {"en_IN.UTF-8", '.', '/', ':', "05/11/23", "03:04:05 PM UTC"},
+      {"de_DE.UTF-8", ',', '.', ':', "05.11.2023", "15:04:05"},
+      {"cs_CZ.UTF-8", ',', '.', ':', "5.11.2023", "15:04:05"},
+  };
+  const TDateTime value = EncodeDate(2023, 11, 5) + EncodeTime(15, 4, 5, 0);
+  for (const Case& c : cases) {
+    TestLocale locale(c.locale);
+    EXPECT_EQ(FormatSettings.DecimalSeparator, c.decimal) << c.locale;
+    EXPECT_EQ(FormatSettings.DateSeparator, c.date) << c.locale;
+    EXPECT_EQ(FormatSettings.TimeSeparator, c.time) << c.locale;
+    EXPECT_EQ(DateToStr(value), c.shortDate) << c.locale;
+    EXPECT_EQ(TimeToStr(value), c.longTime) << c.locale;
+    EXPECT_EQ(DateTimeToStr(value), std::string(c.shortDate) + " " + c.longTime) << c.locale;
+    EXPECT_EQ(DateTimeToStr(EncodeDate(2023, 11, 5)), c.shortDate) << c.locale;
+  }
+}
+
+TEST(FormatSettingsFromLocale, TheShortDateAndLongTimeAreTheCLibrarysInEveryLocale) {
+  // A zone with summer time, so that a time form's zone changes with the date.
+  TestTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+  const std::time_t moments[] = {1699196645, 1797624245, 1720099800, 1709614800,
+                                 946746000,  -14182940,  -2209186800, -61404264000};
+  for (const char* name : {"C", "pt_BR.UTF-8", "en_US.UTF-8", "en_IN.UTF-8", "de_DE.UTF-8", "cs_CZ.UTF-8"}) {
+    TestLocale locale(name);
+    const locale_t reference = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
+    ASSERT_NE(reference, static_cast<locale_t>(0)) << name;
+    for (std::time_t moment : moments) {
+      std::tm local{};
+      localtime_r(&moment, &local);
+      char date[128], time[128];
+      strftime_l(date, sizeof date, "%x", &local, reference);
+      strftime_l(time, sizeof time, "%X", &local, reference);
+      const TDateTime value = ComposeDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                                              EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0));
+      EXPECT_EQ(DateToStr(value), date) << name << " at " << moment;
+      EXPECT_EQ(TimeToStr(value), time) << name << " at " << moment;
+    }
+    freelocale(reference);
+  }
 }

@@ -11,6 +11,7 @@
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/format_settings.h"
 #include "tests/support/test_database.h"
+#include "tests/support/test_locale.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -346,6 +347,36 @@ TEST_F(PageHeader, EachPageReadsTheCompanyAndParametersAgain) {
   // The header leaves the parameters open on their row, for the price layout.
   EXPECT_EQ(window->qryParametrosPrecoTablet->AsString(), "N");
   EXPECT_TRUE(window->qryEmpresa->Active());
+}
+
+TEST_F(PageHeader, TheDateLinesInTheUsersLocale) {
+  TestTimeZone zone("UTC0");
+  struct Case {
+    const char* locale;
+    const char* serverDate;  // today's date in the locale's short form, as the server writes it
+    const char* delivery;
+    const char* printed;
+  } cases[] = {
+      {"en_US.UTF-8", "%m/%d/%Y", "Prev. Entrega: 03/08/2024", "   Impresso em: 12/18/2026 03:04:05 PM"},
+      {"cs_CZ.UTF-8", "%e.%c.%Y", "Prev. Entrega: 8.3.2024", "   Impresso em: 18.12.2026 15:04:05"},
+  };
+  for (const Case& c : cases) {
+    TestLocale locale(c.locale);
+    PlaceOrderAndUser();
+    Print(1);
+    const std::string today = db.Scalar(std::string("select date_format(current_date, '") + c.serverDate + "')");
+    EXPECT_EQ(Texts(1, 5).back(), At(5, 1, 0x21, c.delivery)) << c.locale;
+    EXPECT_EQ(Texts(1, 6).at(1), Right(6, 96, 0x80, c.printed)) << c.locale;
+    EXPECT_EQ(Texts(1, 7).at(0),
+              At(7, 1, 0x20, "Número: 0000001234   Dt.Pedido: "_cp1252 + today + "    Impresso por: ZIBALTO"))
+        << c.locale;
+  }
+  db.Exec("UPDATE cadempresa SET cnpj='71.509.226/0001-83'");
+  TestLocale locale("en_US.UTF-8");
+  Print(1);
+  EXPECT_EQ(Texts(1, 7).at(0), At(7, 1, 0x20, "Pedido: 0000001234   Prev. Entrega: 03/08/2024"));
+  EXPECT_EQ(Texts(1, 5).at(0),
+            At(5, 1, 0x21, "Dt.Pedido: " + db.Scalar("select date_format(current_date, '%m/%d/%Y')")));
 }
 
 TEST_F(PageHeader, TablesChangedBetweenPagesAreReadAsTheyAreThen) {
