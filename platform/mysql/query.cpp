@@ -37,10 +37,11 @@ bool ReadsAsNumber(const std::string& text, std::string& number) {
 
 }  // namespace
 
-// The handle through which the query runs its statements with parameters.
+// A statement text with parameters, prepared on the server.
 struct TmySQLQuery::Statement {
   MYSQL_STMT* stmt = nullptr;
   unsigned generation = 0;  // of the connection it belongs to
+  bool returnsRows = true;  // until an execution has shown otherwise
   ~Statement() {
     if (stmt) mysql_stmt_close(stmt);
   }
@@ -101,6 +102,7 @@ void TmySQLQuery::PrepareParameters() {
     serverText_ += c;
   }
   params_ = std::move(kept);
+  statement_ = paramOrder_.empty() ? nullptr : &statements_[serverText_];
 }
 
 TmySQLParam& TmySQLQuery::ParamByName(const std::string& name) {
@@ -158,17 +160,17 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
     numbers.push_back(param.form_ == TmySQLParam::Form::Number);
   }
 
-  // Prepared at every execution, in the same round trip as the execution, so
-  // that its columns are those of the tables as they stand now.
-  if (!statement_ || statement_->generation != Database->Generation()) {
-    statement_.reset();
+  MYSQL* mysql = Database->Handle();
+  std::unique_ptr<Statement>& statement = *statement_;
+  if (!statement || statement->generation != Database->Generation()) {
+    statement.reset();
     auto fresh = std::make_unique<Statement>();
-    fresh->stmt = mysql_stmt_init(Database->Handle());
+    fresh->stmt = mysql_stmt_init(mysql);
     if (!fresh->stmt) Database->RaiseError();
     fresh->generation = Database->Generation();
-    statement_ = std::move(fresh);
+    statement = std::move(fresh);
   }
-  MYSQL_STMT* stmt = statement_->stmt;
+  MYSQL_STMT* stmt = statement->stmt;
 
   std::vector<MYSQL_BIND> binds(values.size());
   std::vector<unsigned long> lengths(values.size());
@@ -179,13 +181,21 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
     binds[i].buffer_length = lengths[i];
     binds[i].length = &lengths[i];
   }
+  // A statement that returns rows is prepared again at every execution, in the
+  // same round trip, because only a fresh preparation gives the columns of the
+  // tables as they stand now; one without rows is prepared once.
   unsigned count = static_cast<unsigned>(binds.size());
-  if (mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &count) || mysql_stmt_bind_param(stmt, binds.data()) ||
-      mariadb_stmt_execute_direct(stmt, serverText_.data(), serverText_.size())) {
+  const bool failed =
+      statement->returnsRows
+          ? mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &count) || mysql_stmt_bind_param(stmt, binds.data()) ||
+                mariadb_stmt_execute_direct(stmt, serverText_.data(), serverText_.size())
+          : mysql_stmt_bind_param(stmt, binds.data()) || mysql_stmt_execute(stmt);
+  if (failed) {
     EmySQLDatabaseError error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
-    statement_.reset();
+    statement.reset();
     throw error;
   }
+  statement->returnsRows = mysql_stmt_field_count(stmt) > 0;
   insertId_ = mysql_stmt_insert_id(stmt);
   auto result = mysql_detail::StoreStatementResult(stmt);
   if (wantResult) TakeResult(std::move(result));

@@ -1,7 +1,9 @@
 #pragma once
 // The MySQL query component. Results are read whole when the query opens.
 // A statement with parameters (":name" in its text) runs as a server-side
-// prepared statement, so values never enter the statement text.
+// prepared statement, so values never enter the statement text: prepared at
+// every execution when it returns rows, so that it reads the columns of the
+// tables as they are then, and once per text when it returns none.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -138,7 +140,8 @@ class TmySQLQuery : public TComponent {
   std::vector<std::string> paramNames_;  // the same, as written
   std::map<std::string, TmySQLParam> params_;
 
-  std::unique_ptr<Statement> statement_;
+  std::map<std::string, std::unique_ptr<Statement>> statements_;  // by statement text
+  std::unique_ptr<Statement>* statement_ = nullptr;  // the current text's, when it has parameters
   std::unique_ptr<mysql_detail::ResultSet> result_;
   std::vector<TField*> persistent_;  // owned as components
   std::vector<std::unique_ptr<TField>> fields_;  // made at open when there are no persistent fields

@@ -329,6 +329,30 @@ TEST_F(MySQLComponents, EachExecutionReadsTheColumnsTheTableHasThen) {
   EXPECT_LE(counts["Com_stmt_prepare"] - counts["Com_stmt_close"], 1);
 }
 
+TEST_F(MySQLComponents, AStatementWithoutRowsIsPreparedOncePerText) {
+  db_.Exec("CREATE TABLE t (n INT)");
+  TmySQLQuery* status = NewQuery("qryStatus");
+  status->SQL.Add("show session status like 'Com_stmt_prepare'");
+  auto prepared = [&] {
+    status->Close();
+    status->Open();
+    return status->FieldByName("Value").AsInteger();
+  };
+  const std::int64_t before = prepared();
+  for (int i = 0; i < 5; ++i) {
+    Statement("insert into t (n) values (:n)");
+    query_->ParamByName("n").SetNumber(std::to_string(i));
+    query_->ExecSQL();
+  }
+  EXPECT_EQ(prepared() - before, 1);
+  EXPECT_EQ(db_.Scalar("select sum(n) from t"), "10");
+  // A change of the table is the server's to follow.
+  db_.Exec("ALTER TABLE t ADD COLUMN m INT DEFAULT 1 FIRST");
+  query_->ParamByName("n").SetNumber("5");
+  query_->ExecSQL();
+  EXPECT_EQ(db_.Scalar("select concat(sum(n), '/', sum(m)) from t"), "15/6");
+}
+
 TEST_F(MySQLComponents, PersistentFieldsAreTheQuerysFieldsAndReadNullWhileClosed) {
   FormatSettings.ShortDateFormat = "dd/mm/yyyy";
   FormatSettings.DateSeparator = '/';
