@@ -1,7 +1,6 @@
 #include "platform/runtime/date_time.h"
 
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 
 #include "platform/runtime/format_settings.h"
@@ -33,10 +32,11 @@ void CivilFromDays(long z, int& year, int& month, int& day) {
   year = static_cast<int>(static_cast<long>(yoe) + era * 400 + (month <= 2));
 }
 
-std::string TwoDigits(int n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", n);
-  return buffer;
+// At least that many digits, with leading zeros.
+std::string Digits(int n, std::size_t width) {
+  std::string text = std::to_string(n);
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
 }
 
 long MillisecondsOfDay(TDateTime value) {
@@ -141,17 +141,12 @@ std::string FormatDateTime(const std::string& picture, TDateTime value) {
     char lower = static_cast<char>(c | 0x20);
     std::size_t run = RunLength(picture, i);
     switch (lower) {
-      case 'y': {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%04d", year);
-        out += run >= 3 ? digits : TwoDigits(year % 100);
-        break;
-      }
-      case 'm': out += run >= 2 ? TwoDigits(month) : std::to_string(month); break;
-      case 'd': out += run >= 2 ? TwoDigits(day) : std::to_string(day); break;
-      case 'h': out += run >= 2 ? TwoDigits(hour) : std::to_string(hour); break;
-      case 'n': out += run >= 2 ? TwoDigits(minute) : std::to_string(minute); break;
-      case 's': out += run >= 2 ? TwoDigits(second) : std::to_string(second); break;
+      case 'y': out += run >= 3 ? Digits(year, 4) : Digits(year % 100, 2); break;
+      case 'm': out += Digits(month, run >= 2 ? 2 : 1); break;
+      case 'd': out += Digits(day, run >= 2 ? 2 : 1); break;
+      case 'h': out += Digits(hour, run >= 2 ? 2 : 1); break;
+      case 'n': out += Digits(minute, run >= 2 ? 2 : 1); break;
+      case 's': out += Digits(second, run >= 2 ? 2 : 1); break;
       case '\'':
       case '"': {
         std::size_t close = picture.find(c, i + 1);
