@@ -12,6 +12,10 @@
 
 namespace fs = std::filesystem;
 
+// The C library's newlocale does not free the list it makes of the folders
+// of LOCPATH (glibc 2.36): that leak is not the program's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 // Compiled locales belong to the C library that made them.
