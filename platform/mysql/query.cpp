@@ -37,12 +37,12 @@ bool ReadsAsNumber(const std::string& text, std::string& number) {
 
 }  // namespace
 
+// A statement text with parameters, prepared on the server.
 struct TmySQLQuery::Statement {
   MYSQL_STMT* stmt = nullptr;
-  MYSQL_RES* meta = nullptr;  // the result's columns; null for a statement without rows
-  unsigned generation = 0;
+  unsigned generation = 0;  // of the connection it belongs to
+  bool returnsRows = true;  // until an execution has shown otherwise
   ~Statement() {
-    if (meta) mysql_free_result(meta);
     if (stmt) mysql_stmt_close(stmt);
   }
 };
@@ -125,7 +125,7 @@ void TmySQLQuery::ExecSQL() {
 }
 
 void TmySQLQuery::Close() {
-  for (TField* field : persistent_) field->Bind(-1, MYSQL_TYPE_NULL);
+  for (TField* field : persistent_) field->Bind(-1, mysql_detail::ColumnKind::Null);
   result_.reset();
   row_ = 0;
   eof_ = true;
@@ -160,7 +160,6 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
     numbers.push_back(param.form_ == TmySQLParam::Form::Number);
   }
 
-  // A statement text this query ran before on this connection is not prepared again.
   MYSQL* mysql = Database->Handle();
   std::unique_ptr<Statement>& statement = *statement_;
   if (!statement || statement->generation != Database->Generation()) {
@@ -168,9 +167,6 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
     auto fresh = std::make_unique<Statement>();
     fresh->stmt = mysql_stmt_init(mysql);
     if (!fresh->stmt) Database->RaiseError();
-    if (mysql_stmt_prepare(fresh->stmt, serverText_.data(), serverText_.size()))
-      throw EmySQLDatabaseError(mysql_stmt_error(fresh->stmt), mysql_stmt_errno(fresh->stmt));
-    fresh->meta = mysql_stmt_result_metadata(fresh->stmt);
     fresh->generation = Database->Generation();
     statement = std::move(fresh);
   }
@@ -185,13 +181,23 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
     binds[i].buffer_length = lengths[i];
     binds[i].length = &lengths[i];
   }
-  if (mysql_stmt_bind_param(stmt, binds.data()) || mysql_stmt_execute(stmt)) {
+  // A statement that returns rows is prepared again at every execution, in the
+  // same round trip, because only a fresh preparation gives the columns of the
+  // tables as they stand now; one without rows is prepared once.
+  unsigned count = static_cast<unsigned>(binds.size());
+  const bool failed =
+      statement->returnsRows
+          ? mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &count) || mysql_stmt_bind_param(stmt, binds.data()) ||
+                mariadb_stmt_execute_direct(stmt, serverText_.data(), serverText_.size())
+          : mysql_stmt_bind_param(stmt, binds.data()) || mysql_stmt_execute(stmt);
+  if (failed) {
     EmySQLDatabaseError error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
     statement.reset();
     throw error;
   }
+  statement->returnsRows = mysql_stmt_field_count(stmt) > 0;
   insertId_ = mysql_stmt_insert_id(stmt);
-  auto result = mysql_detail::StoreStatementResult(stmt, statement->meta);
+  auto result = mysql_detail::StoreStatementResult(stmt);
   if (wantResult) TakeResult(std::move(result));
 }
 
@@ -208,7 +214,7 @@ void TmySQLQuery::TakeResult(std::unique_ptr<mysql_detail::ResultSet> result) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
       fieldIndex_.emplace(columns[i].name, static_cast<int>(i));
       if (persistent_.empty())
-        fields_.push_back(std::unique_ptr<TField>(new TField(*this, static_cast<int>(i), columns[i].name, columns[i].type)));
+        fields_.push_back(std::unique_ptr<TField>(new TField(*this, static_cast<int>(i), columns[i].name, columns[i].kind)));
     }
   }
   BindPersistentFields();
@@ -222,7 +228,7 @@ void TmySQLQuery::BindPersistentFields() {
       Close();
       throw EDatabaseError(Name + ": Field '" + field->FieldName() + "' not found");
     }
-    field->Bind(it->second, result_->Columns()[static_cast<std::size_t>(it->second)].type);
+    field->Bind(it->second, result_->Columns()[static_cast<std::size_t>(it->second)].kind);
   }
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+// Locales of the C library built at test time, from its sources in
+// /usr/share/i18n, into a folder of the build tree named by LOCPATH: nothing
+// on the machine changes.
+#include <optional>
+#include <string>
+
+#include "platform/runtime/format_settings.h"
+
+// Sets an environment variable for its lifetime ("" unsets it).
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::string name, const std::string& value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
+// While it lives, the process's locale is the named one: "C", or a locale
+// source and a charmap ("pt_BR.UTF-8"), built the first time it is asked for;
+// and FormatSettings are those read from it.
+class TestLocale {
+ public:
+  explicit TestLocale(const std::string& name);
+  ~TestLocale();
+  TestLocale(const TestLocale&) = delete;
+  TestLocale& operator=(const TestLocale&) = delete;
+
+ private:
+  TFormatSettings saved_;
+  ScopedEnvironment path_;
+  ScopedEnvironment locale_;
+};
+
+// The process's time zone for its lifetime, a TZ text ("UTC0").
+class TestTimeZone {
+ public:
+  explicit TestTimeZone(const std::string& zone);
+  ~TestTimeZone();
+  TestTimeZone(const TestTimeZone&) = delete;
+  TestTimeZone& operator=(const TestTimeZone&) = delete;
+
+ private:
+  std::optional<ScopedEnvironment> zone_;  // reset before the C library reads the zone again
+};
