@@ -1,5 +1,6 @@
 #include "platform/mysql/query.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <cctype>
@@ -41,11 +42,27 @@ bool ReadsAsNumber(const std::string& text, std::string& number) {
 struct TmySQLQuery::Statement {
   MYSQL_STMT* stmt = nullptr;
   unsigned generation = 0;  // of the connection it belongs to
-  bool returnsRows = true;  // until an execution has shown otherwise
   ~Statement() {
     if (stmt) mysql_stmt_close(stmt);
   }
 };
+
+namespace {
+
+// Whether the columns the server sent with this execution are no longer those
+// the statement was prepared with (a table changed since): the client library
+// keeps the names of the preparation, so only the connection's copy of what
+// the server sent tells.
+bool ColumnsChanged(MYSQL* mysql, MYSQL_STMT* stmt) {
+  const unsigned count = mysql_stmt_field_count(stmt);
+  const MYSQL_FIELD* prepared = mariadb_stmt_fetch_fields(stmt);
+  if (count == 0 || !prepared || !mysql->fields || mysql->field_count != count) return false;
+  for (unsigned i = 0; i < count; ++i)
+    if (std::string_view(mysql->fields[i].name) != prepared[i].name) return true;
+  return false;
+}
+
+}  // namespace
 
 // ---- parameters ----
 
@@ -160,18 +177,6 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
     numbers.push_back(param.form_ == TmySQLParam::Form::Number);
   }
 
-  MYSQL* mysql = Database->Handle();
-  std::unique_ptr<Statement>& statement = *statement_;
-  if (!statement || statement->generation != Database->Generation()) {
-    statement.reset();
-    auto fresh = std::make_unique<Statement>();
-    fresh->stmt = mysql_stmt_init(mysql);
-    if (!fresh->stmt) Database->RaiseError();
-    fresh->generation = Database->Generation();
-    statement = std::move(fresh);
-  }
-  MYSQL_STMT* stmt = statement->stmt;
-
   std::vector<MYSQL_BIND> binds(values.size());
   std::vector<unsigned long> lengths(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -181,24 +186,40 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
     binds[i].buffer_length = lengths[i];
     binds[i].length = &lengths[i];
   }
-  // A statement that returns rows is prepared again at every execution, in the
-  // same round trip, because only a fresh preparation gives the columns of the
-  // tables as they stand now; one without rows is prepared once.
-  unsigned count = static_cast<unsigned>(binds.size());
-  const bool failed =
-      statement->returnsRows
-          ? mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &count) || mysql_stmt_bind_param(stmt, binds.data()) ||
-                mariadb_stmt_execute_direct(stmt, serverText_.data(), serverText_.size())
-          : mysql_stmt_bind_param(stmt, binds.data()) || mysql_stmt_execute(stmt);
-  if (failed) {
-    EmySQLDatabaseError error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
-    statement.reset();
-    throw error;
+
+  // A statement text is prepared once per connection. When a table changed
+  // its columns since, the execution that shows it is not used: the statement
+  // is prepared again and run once more, which only statements with rows
+  // (selections, which change nothing) can need.
+  MYSQL* mysql = Database->Handle();
+  std::unique_ptr<Statement>& statement = *statement_;
+  for (bool again = false;; again = true) {
+    if (!statement || statement->generation != Database->Generation()) {
+      statement.reset();
+      auto fresh = std::make_unique<Statement>();
+      fresh->stmt = mysql_stmt_init(mysql);
+      if (!fresh->stmt) Database->RaiseError();
+      if (mysql_stmt_prepare(fresh->stmt, serverText_.data(), serverText_.size()))
+        throw EmySQLDatabaseError(mysql_stmt_error(fresh->stmt), mysql_stmt_errno(fresh->stmt));
+      fresh->generation = Database->Generation();
+      statement = std::move(fresh);
+    }
+    MYSQL_STMT* stmt = statement->stmt;
+    if (mysql_stmt_bind_param(stmt, binds.data()) || mysql_stmt_execute(stmt)) {
+      EmySQLDatabaseError error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
+      statement.reset();
+      if (error.ErrorCode == CR_NEW_STMT_METADATA && !again) continue;  // a column added or dropped
+      throw error;
+    }
+    if (ColumnsChanged(mysql, stmt) && !again) {
+      statement.reset();
+      continue;
+    }
+    insertId_ = mysql_stmt_insert_id(stmt);
+    auto result = mysql_detail::StoreStatementResult(stmt);
+    if (wantResult) TakeResult(std::move(result));
+    return;
   }
-  statement->returnsRows = mysql_stmt_field_count(stmt) > 0;
-  insertId_ = mysql_stmt_insert_id(stmt);
-  auto result = mysql_detail::StoreStatementResult(stmt);
-  if (wantResult) TakeResult(std::move(result));
 }
 
 void TmySQLQuery::TakeResult(std::unique_ptr<mysql_detail::ResultSet> result) {

@@ -313,20 +313,24 @@ TEST_F(MySQLComponents, EachExecutionReadsTheColumnsTheTableHasThen) {
   db_.Exec("ALTER TABLE f ADD COLUMN ramal INT DEFAULT 7 FIRST");
   EXPECT_EQ(seller(), "Maria Aparecida Souza|Maria");
   EXPECT_EQ(query_->FieldByName("ramal").AsString(), "7");
-  db_.Exec("ALTER TABLE f DROP COLUMN ramal, MODIFY nome VARCHAR(50) AFTER apelido");
+  db_.Exec("ALTER TABLE f DROP COLUMN ramal");
   EXPECT_EQ(seller(), "Maria Aparecida Souza|Maria");
   EXPECT_THROW(query_->FieldByName("ramal"), EDatabaseError);
+  db_.Exec("ALTER TABLE f MODIFY nome VARCHAR(50) AFTER apelido");  // as many columns, in another order
+  EXPECT_EQ(seller(), "Maria Aparecida Souza|Maria");
 
-  // Prepared at every execution, yet the server is left holding none of them.
+  // Prepared again only for the changes, and the server is left holding only the last one.
   for (int i = 0; i < 50; ++i) seller();
   TmySQLQuery* status = NewQuery("qryStatus");
-  status->SQL.Add("show session status where Variable_name in ('Com_stmt_prepare', 'Com_stmt_close')");
+  status->SQL.Add("show session status where Variable_name in ('Com_stmt_prepare', 'Com_stmt_reprepare', 'Com_stmt_close')");
   status->Open();
   std::map<std::string, std::int64_t> counts;
   for (; !status->Eof(); status->Next())
     counts[status->FieldByName("Variable_name").AsString()] = status->FieldByName("Value").AsInteger();
-  EXPECT_GE(counts["Com_stmt_prepare"], 53);
-  EXPECT_LE(counts["Com_stmt_prepare"] - counts["Com_stmt_close"], 1);
+  // The server counts its own preparations again after a change among them.
+  const std::int64_t ours = counts["Com_stmt_prepare"] - counts["Com_stmt_reprepare"];
+  EXPECT_EQ(ours, 4);
+  EXPECT_EQ(ours - counts["Com_stmt_close"], 1);
 }
 
 TEST_F(MySQLComponents, AStatementWithoutRowsIsPreparedOncePerText) {
