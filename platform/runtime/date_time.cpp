@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <string_view>
 
 #include "platform/runtime/format_settings.h"
 
@@ -77,6 +78,39 @@ std::tm LocalTimeOf(TDateTime value) {
   return local;
 }
 
+bool StartsWithNoCase(const std::string& s, std::size_t i, std::string_view word) {
+  if (s.size() - i < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if ((s[i + k] | 0x20) != word[k]) return false;
+  return true;
+}
+
+// The half-day markers of a picture: "am/pm" and "a/p" as written, "ampm" the
+// locale's texts; with one the hours run from 1 to 12.
+constexpr std::string_view kHalfDays[] = {"am/pm", "a/p", "ampm"};
+
+bool HasHalfDay(const std::string& picture) {
+  for (std::size_t i = 0; i < picture.size(); ++i)
+    for (std::string_view marker : kHalfDays)
+      if (StartsWithNoCase(picture, i, marker)) return true;
+  return false;
+}
+
+// The marker's text for the hour; its length in the picture comes back in length.
+std::string HalfDayText(const std::string& picture, std::size_t i, int hour, std::size_t& length) {
+  const bool pm = hour >= 12;
+  for (std::string_view marker : kHalfDays) {
+    if (!StartsWithNoCase(picture, i, marker)) continue;
+    length = marker.size();
+    if (marker == "ampm") return pm ? FormatSettings.TimePMString : FormatSettings.TimeAMString;
+    // The case of the picture's letters: "AM/PM" gives "PM", "a/p" gives "p".
+    const std::size_t half = pm ? marker.find('/') + 1 : 0;
+    return picture.substr(i + half, marker == "a/p" ? 1 : 2);
+  }
+  length = 0;
+  return "";
+}
+
 std::size_t RunLength(const std::string& s, std::size_t i) {
   std::size_t n = 0;
   while (i + n < s.size() && (s[i + n] | 0x20) == (s[i] | 0x20)) ++n;
@@ -126,8 +160,19 @@ std::string FormatDateTime(const std::string& picture, TDateTime value) {
   std::string out;
   std::tm local{};
   bool localKnown = false;
+  const bool halfDay = HasHalfDay(picture);
+  const int shownHour = halfDay ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
   for (std::size_t i = 0; i < picture.size();) {
     char c = picture[i];
+    if (halfDay && (c | 0x20) == 'a') {
+      std::size_t length = 0;
+      const std::string text = HalfDayText(picture, i, hour, length);
+      if (length > 0) {
+        out += text;
+        i += length;
+        continue;
+      }
+    }
     if (c == '%' && i + 1 < picture.size()) {
       // A conversion of the C library, with an optional modifier E or O.
       const bool modified = (picture[i + 1] == 'E' || picture[i + 1] == 'O') && i + 2 < picture.size();
@@ -144,7 +189,7 @@ std::string FormatDateTime(const std::string& picture, TDateTime value) {
       case 'y': out += run >= 3 ? Digits(year, 4) : Digits(year % 100, 2); break;
       case 'm': out += Digits(month, run >= 2 ? 2 : 1); break;
       case 'd': out += Digits(day, run >= 2 ? 2 : 1); break;
-      case 'h': out += Digits(hour, run >= 2 ? 2 : 1); break;
+      case 'h': out += Digits(shownHour, run >= 2 ? 2 : 1); break;
       case 'n': out += Digits(minute, run >= 2 ? 2 : 1); break;
       case 's': out += Digits(second, run >= 2 ? 2 : 1); break;
       case '\'':

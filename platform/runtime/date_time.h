@@ -19,7 +19,9 @@ TDateTime Now();
 void SetClockHook(std::function<TDateTime()> hook);
 
 // Pictures of d, dd, m, mm, yy, yyyy (always four digits), h, hh, n, nn, s,
-// ss; "/" and ":" stand for the separators of FormatSettings; "%" and a
+// ss; "am/pm" and "a/p" (written in the case of the picture) and "ampm" (the
+// texts of FormatSettings), with which h counts 1 to 12; "/" and ":" stand
+// for the separators of FormatSettings; "%" and a
 // conversion of the C library's strftime ("%x", "%X") are written as the C
 // library writes them in the locale of FormatSettings; quoted text and any
 // other character are written as they stand.

@@ -17,6 +17,9 @@ struct TFormatSettings {
   // long time, as the C library writes them.
   std::string ShortDateFormat = "dd/mm/yyyy";
   std::string LongTimeFormat = "hh:nn:ss";
+  // What "ampm" in a picture writes before and after noon.
+  std::string TimeAMString = "AM";
+  std::string TimePMString = "PM";
   // The locale of the C library's conversions in the pictures; none: "C".
   std::shared_ptr<const TTimeLocale> TimeLocale;
 };

@@ -176,6 +176,23 @@ TEST_F(WithSettings, DateTimePictures) {
   EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", t), "05.03.2024 09h07h03");
 }
 
+TEST_F(WithSettings, HalfDayPicturesCountHoursFromOneToTwelve) {
+  FormatSettings.TimeSeparator = ':';
+  FormatSettings.TimeAMString = "da manh\xE3";
+  FormatSettings.TimePMString = "da tarde";
+  struct Case {
+    const char* picture;
+    int hour;
+    const char* text;
+  } cases[] = {
+      {"h:nn:ss AM/PM", 21, "9:07:03 PM"}, {"h:nn:ss am/pm", 9, "9:07:03 am"}, {"hh:nn a/p", 0, "12:07 a"},
+      {"h:nn A/P", 12, "12:07 P"},        {"h:nn ampm", 13, "1:07 da tarde"}, {"h:nn AMPM", 11, "11:07 da manh\xE3"},
+      {"hh:nn", 21, "21:07"},              {"'am' hh", 21, "am 21"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatDateTime(c.picture, EncodeTime(c.hour, 7, 3, 0)), c.text) << c.picture;
+}
+
 TEST(FormatSettingsFromLocale, TheSeparatorsAndTextsOfSixLocales) {
   TestTimeZone zone("UTC0");
   struct Case {
