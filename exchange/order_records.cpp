@@ -61,6 +61,14 @@ bool TForm1::ImportOrder(const TStringList& record) {
   qryInserir->ParamByName("qtItens").SetNumber(itemCount);
   qryInserir->ParamByName("obs2").SetText(note);
   qryInserir->ExecSQL();
+  // The items that follow go under the number the server generated for this
+  // row; a back office that numbers its orders otherwise gives none.
+  if (qryInserir->InsertId() == 0) {
+    OrderNumber.clear();
+    throw EDatabaseError("O banco de dados não informou o número do pedido gravado; seus itens não foram importados. "
+                         "Código Externo="_cp1252 +
+                         externalNumber);
+  }
   OrderNumber = IntToStr(static_cast<std::int64_t>(qryInserir->InsertId()));
   return true;
 }

@@ -7,7 +7,7 @@
 // Lines 9 to 12 of the page header: the client; line 14: the heads of the item table.
 
 void TForm1::PrintClientBlock() {
-  const std::string client = FormatFloat("000", qryPedidocodcli->AsInteger()) + " - " + qryPedidocliente->AsString();
+  const std::string client = FormatInteger("000", qryPedidocodcli->AsInteger()) + " - " + qryPedidocliente->AsString();
   RDprint2->PrintAt(9, 1, "Raz.Soc.:" + client.substr(0, 44), kTextStyle, clNone);
   RDprint2->PrintAt(10, 55, "Fone....:" + qryPedidotel1->AsString(), kTextStyle, clNone);
   RDprint2->PrintAt(10, 1, "Fatansia:" + qryPedidofantasia->AsString().substr(0, 44), kTextStyle, clNone);

@@ -22,7 +22,7 @@ void OpenFresh(TmySQLQuery* query) {
   query->Refresh();
 }
 
-std::string OrderNumberPicture(const TField* numped) { return FormatFloat("0000000000", numped->AsInteger()); }
+std::string OrderNumberPicture(const TField* numped) { return FormatInteger("0000000000", numped->AsInteger()); }
 
 }  // namespace
 

@@ -4,10 +4,13 @@
 
 namespace mysql_detail {
 
-// A result column: its name and the server's type for it (enum_field_types).
+// How the component reads a column's text: every server type falls in one kind.
+enum class ColumnKind { Null, Integer, Real, Decimal, Date, DateTime, Time, Text };
+
+// A result column: its name and the kind of its server type.
 struct Column {
   std::string name;
-  int type;
+  ColumnKind kind;
   bool operator==(const Column&) const = default;
 };
 

@@ -1,25 +1,17 @@
-#include <mysql.h>
-
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/mysql/query.h"
 #include "platform/runtime/exceptions.h"
 #include "platform/runtime/format_settings.h"
 #include "platform/runtime/numbers.h"
 
+// A field's texts and numbers come from the cell's text, the one the text
+// protocol gives, by the kind of the column's type.
+
 namespace {
 
-bool IsIntegerType(int type) {
-  return type == MYSQL_TYPE_TINY || type == MYSQL_TYPE_SHORT || type == MYSQL_TYPE_LONG ||
-         type == MYSQL_TYPE_INT24 || type == MYSQL_TYPE_LONGLONG || type == MYSQL_TYPE_YEAR;
-}
-
-bool IsRealType(int type) {
-  return type == MYSQL_TYPE_DECIMAL || type == MYSQL_TYPE_NEWDECIMAL || type == MYSQL_TYPE_FLOAT ||
-         type == MYSQL_TYPE_DOUBLE;
-}
+using Kind = mysql_detail::ColumnKind;
 
 double ParsePlainNumber(std::string_view raw) {
   double value = 0;
@@ -33,6 +25,10 @@ int Digits(std::string_view raw, std::size_t pos, std::size_t n) {
   if (pos + n > raw.size()) return 0;
   std::from_chars(raw.data() + pos, raw.data() + pos + n, value);
   return value;
+}
+
+[[noreturn]] void NotAnInteger(std::string_view raw) {
+  throw EConvertError("'" + std::string(raw) + "' is not a valid integer value");
 }
 
 // The general float text of a DECIMAL's text, straight from its digits when the
@@ -61,16 +57,16 @@ std::string DecimalText(std::string_view raw) {
 }  // namespace
 
 TField::TField(TmySQLQuery* query, std::string fieldName, int size)
-    : TComponent(query), query_(*query), index_(-1), name_(std::move(fieldName)), type_(MYSQL_TYPE_NULL), size_(size) {
+    : TComponent(query), query_(*query), index_(-1), name_(std::move(fieldName)), kind_(Kind::Null), size_(size) {
   query->persistent_.push_back(this);
 }
 
-TField::TField(const TmySQLQuery& query, int index, std::string name, int type)
-    : TComponent(nullptr), query_(query), index_(index), name_(std::move(name)), type_(type) {}
+TField::TField(const TmySQLQuery& query, int index, std::string name, Kind kind)
+    : TComponent(nullptr), query_(query), index_(index), name_(std::move(name)), kind_(kind) {}
 
-void TField::Bind(int index, int type) {
+void TField::Bind(int index, Kind kind) {
   index_ = index;
-  type_ = type;
+  kind_ = kind;
 }
 
 std::string_view TField::Raw() const {
@@ -78,74 +74,89 @@ std::string_view TField::Raw() const {
   return size_ > 0 ? raw.substr(0, static_cast<std::size_t>(size_)) : raw;
 }
 
-bool TField::IsTemporal() const {
-  return type_ == MYSQL_TYPE_DATE || type_ == MYSQL_TYPE_NEWDATE || type_ == MYSQL_TYPE_DATETIME ||
-         type_ == MYSQL_TYPE_TIMESTAMP || type_ == MYSQL_TYPE_TIME;
-}
+bool TField::IsTemporal() const { return kind_ == Kind::Date || kind_ == Kind::DateTime || kind_ == Kind::Time; }
 
 bool TField::IsNull() const {
   if (index_ < 0 || query_.CellIsNull(index_)) return true;
   // A zero date has no value of the date-time type.
-  return IsTemporal() && type_ != MYSQL_TYPE_TIME && Raw().substr(0, 10) == "0000-00-00";
+  return (kind_ == Kind::Date || kind_ == Kind::DateTime) && Raw().substr(0, 10) == "0000-00-00";
 }
 
+bool TField::IsNullNumber() const { return kind_ != Kind::Text && IsNull(); }
+
 TDateTime TField::ParseTemporal(std::string_view raw) const {
-  TDateTime value = 0;
+  TDateTime date = 0;
   std::size_t timeAt = 0;
-  if (type_ != MYSQL_TYPE_TIME) {
-    value = EncodeDate(Digits(raw, 0, 4), Digits(raw, 5, 2), Digits(raw, 8, 2));
+  if (kind_ != Kind::Time) {
+    date = EncodeDate(Digits(raw, 0, 4), Digits(raw, 5, 2), Digits(raw, 8, 2));
     timeAt = 11;
   }
-  if (raw.size() > timeAt + 7) {
-    bool negative = raw[timeAt] == '-';
-    std::size_t at = timeAt + (negative ? 1 : 0);
-    std::size_t colon = raw.find(':', at);
-    int hours = 0;
-    std::from_chars(raw.data() + at, raw.data() + colon, hours);
-    double time = EncodeTime(0, Digits(raw, colon + 1, 2), Digits(raw, colon + 4, 2), 0) + hours / 24.0;
-    value += negative ? -time : time;
-  }
-  return value;
+  if (raw.size() <= timeAt + 7) return date;
+  bool negative = raw[timeAt] == '-';
+  std::size_t at = timeAt + (negative ? 1 : 0);
+  std::size_t colon = raw.find(':', at);
+  int hours = 0;
+  std::from_chars(raw.data() + at, raw.data() + colon, hours);
+  double time = EncodeTime(0, Digits(raw, colon + 1, 2), Digits(raw, colon + 4, 2), 0) + hours / 24.0;
+  if (kind_ == Kind::Time) return negative ? -time : time;
+  return ComposeDateTime(date, time);
 }
 
 std::string TField::AsString() const {
   if (IsNull()) return "";
   std::string_view raw = Raw();
-  if (type_ == MYSQL_TYPE_DECIMAL || type_ == MYSQL_TYPE_NEWDECIMAL) return DecimalText(raw);
-  if (IsRealType(type_)) return FloatToStr(ParsePlainNumber(raw));
-  switch (type_) {
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE: return DateToStr(ParseTemporal(raw));
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP: return DateTimeToStr(ParseTemporal(raw));
-    case MYSQL_TYPE_TIME: return TimeToStr(ParseTemporal(raw));
+  switch (kind_) {
+    case Kind::Decimal: return DecimalText(raw);
+    case Kind::Real: return FloatToStr(ParsePlainNumber(raw));
+    case Kind::Date: return DateToStr(ParseTemporal(raw));
+    case Kind::DateTime: return DateTimeToStr(ParseTemporal(raw));
+    case Kind::Time: return TimeToStr(ParseTemporal(raw));
     default: return std::string(raw);
   }
 }
 
 double TField::AsFloat() const {
-  if (IsNull()) return 0;
+  if (IsNullNumber()) return 0;
   std::string_view raw = Raw();
-  if (IsRealType(type_) || IsIntegerType(type_)) return ParsePlainNumber(raw);
-  if (IsTemporal()) return ParseTemporal(raw);
-  return StrToFloat(std::string(raw));
+  switch (kind_) {
+    case Kind::Integer:
+    case Kind::Real:
+    case Kind::Decimal: return ParsePlainNumber(raw);
+    case Kind::Date:
+    case Kind::DateTime:
+    case Kind::Time: return ParseTemporal(raw);
+    default: return StrToFloat(std::string(raw));
+  }
 }
 
-int TField::AsInteger() const {
-  if (IsNull()) return 0;
+std::int64_t TField::AsInteger() const {
+  if (IsNullNumber()) return 0;
   std::string_view raw = Raw();
-  if (IsIntegerType(type_)) {
-    long long value = 0;
-    std::from_chars(raw.data(), raw.data() + raw.size(), value);
-    return static_cast<int>(value);
+  switch (kind_) {
+    case Kind::Integer: {
+      std::int64_t value = 0;
+      auto [end, error] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+      if (error != std::errc() || end != raw.data() + raw.size()) NotAnInteger(raw);
+      return value;
+    }
+    case Kind::Real:
+    case Kind::Decimal:
+    case Kind::Date:
+    case Kind::DateTime:
+    case Kind::Time: {
+      // 2^63 is exact as a double: anything below it in size fits.
+      const double value = std::round(AsFloat());
+      if (!(std::fabs(value) < 9223372036854775808.0)) NotAnInteger(raw);
+      return static_cast<std::int64_t>(value);
+    }
+    default: return StrToInt64(std::string(raw));
   }
-  if (IsRealType(type_) || IsTemporal()) return static_cast<int>(std::lround(AsFloat()));
-  return StrToInt(std::string(raw));
 }
 
 TDateTime TField::AsDateTime() const {
-  if (IsNull()) return 0;
-  if (IsTemporal()) return ParseTemporal(Raw());
-  if (IsRealType(type_) || IsIntegerType(type_)) return ParsePlainNumber(Raw());
-  throw EConvertError("'" + std::string(Raw()) + "' is not a valid date and time");
+  if (IsNullNumber()) return 0;
+  std::string_view raw = Raw();
+  if (IsTemporal()) return ParseTemporal(raw);
+  if (kind_ == Kind::Integer || kind_ == Kind::Real || kind_ == Kind::Decimal) return ParsePlainNumber(raw);
+  throw EConvertError("'" + std::string(raw) + "' is not a valid date and time");
 }

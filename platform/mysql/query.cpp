@@ -1,5 +1,6 @@
 #include "platform/mysql/query.h"
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <cctype>
@@ -37,15 +38,31 @@ bool ReadsAsNumber(const std::string& text, std::string& number) {
 
 }  // namespace
 
+// A statement text with parameters, prepared on the server.
 struct TmySQLQuery::Statement {
   MYSQL_STMT* stmt = nullptr;
-  MYSQL_RES* meta = nullptr;  // the result's columns; null for a statement without rows
-  unsigned generation = 0;
+  unsigned generation = 0;  // of the connection it belongs to
   ~Statement() {
-    if (meta) mysql_free_result(meta);
     if (stmt) mysql_stmt_close(stmt);
   }
 };
+
+namespace {
+
+// Whether the columns the server sent with this execution are no longer those
+// the statement was prepared with (a table changed since): the client library
+// keeps the names of the preparation, so only the connection's copy of what
+// the server sent tells.
+bool ColumnsChanged(MYSQL* mysql, MYSQL_STMT* stmt) {
+  const unsigned count = mysql_stmt_field_count(stmt);
+  const MYSQL_FIELD* prepared = mariadb_stmt_fetch_fields(stmt);
+  if (count == 0 || !prepared || !mysql->fields || mysql->field_count != count) return false;
+  for (unsigned i = 0; i < count; ++i)
+    if (std::string_view(mysql->fields[i].name) != prepared[i].name) return true;
+  return false;
+}
+
+}  // namespace
 
 // ---- parameters ----
 
@@ -125,7 +142,7 @@ void TmySQLQuery::ExecSQL() {
 }
 
 void TmySQLQuery::Close() {
-  for (TField* field : persistent_) field->Bind(-1, MYSQL_TYPE_NULL);
+  for (TField* field : persistent_) field->Bind(-1, mysql_detail::ColumnKind::Null);
   result_.reset();
   row_ = 0;
   eof_ = true;
@@ -160,22 +177,6 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
     numbers.push_back(param.form_ == TmySQLParam::Form::Number);
   }
 
-  // A statement text this query ran before on this connection is not prepared again.
-  MYSQL* mysql = Database->Handle();
-  std::unique_ptr<Statement>& statement = *statement_;
-  if (!statement || statement->generation != Database->Generation()) {
-    statement.reset();
-    auto fresh = std::make_unique<Statement>();
-    fresh->stmt = mysql_stmt_init(mysql);
-    if (!fresh->stmt) Database->RaiseError();
-    if (mysql_stmt_prepare(fresh->stmt, serverText_.data(), serverText_.size()))
-      throw EmySQLDatabaseError(mysql_stmt_error(fresh->stmt), mysql_stmt_errno(fresh->stmt));
-    fresh->meta = mysql_stmt_result_metadata(fresh->stmt);
-    fresh->generation = Database->Generation();
-    statement = std::move(fresh);
-  }
-  MYSQL_STMT* stmt = statement->stmt;
-
   std::vector<MYSQL_BIND> binds(values.size());
   std::vector<unsigned long> lengths(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -185,14 +186,40 @@ void TmySQLQuery::RunPrepared(bool wantResult) {
     binds[i].buffer_length = lengths[i];
     binds[i].length = &lengths[i];
   }
-  if (mysql_stmt_bind_param(stmt, binds.data()) || mysql_stmt_execute(stmt)) {
-    EmySQLDatabaseError error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
-    statement.reset();
-    throw error;
+
+  // A statement text is prepared once per connection. When a table changed
+  // its columns since, the execution that shows it is not used: the statement
+  // is prepared again and run once more, which only statements with rows
+  // (selections, which change nothing) can need.
+  MYSQL* mysql = Database->Handle();
+  std::unique_ptr<Statement>& statement = *statement_;
+  for (bool again = false;; again = true) {
+    if (!statement || statement->generation != Database->Generation()) {
+      statement.reset();
+      auto fresh = std::make_unique<Statement>();
+      fresh->stmt = mysql_stmt_init(mysql);
+      if (!fresh->stmt) Database->RaiseError();
+      if (mysql_stmt_prepare(fresh->stmt, serverText_.data(), serverText_.size()))
+        throw EmySQLDatabaseError(mysql_stmt_error(fresh->stmt), mysql_stmt_errno(fresh->stmt));
+      fresh->generation = Database->Generation();
+      statement = std::move(fresh);
+    }
+    MYSQL_STMT* stmt = statement->stmt;
+    if (mysql_stmt_bind_param(stmt, binds.data()) || mysql_stmt_execute(stmt)) {
+      EmySQLDatabaseError error(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
+      statement.reset();
+      if (error.ErrorCode == CR_NEW_STMT_METADATA && !again) continue;  // a column added or dropped
+      throw error;
+    }
+    if (ColumnsChanged(mysql, stmt) && !again) {
+      statement.reset();
+      continue;
+    }
+    insertId_ = mysql_stmt_insert_id(stmt);
+    auto result = mysql_detail::StoreStatementResult(stmt);
+    if (wantResult) TakeResult(std::move(result));
+    return;
   }
-  insertId_ = mysql_stmt_insert_id(stmt);
-  auto result = mysql_detail::StoreStatementResult(stmt, statement->meta);
-  if (wantResult) TakeResult(std::move(result));
 }
 
 void TmySQLQuery::TakeResult(std::unique_ptr<mysql_detail::ResultSet> result) {
@@ -208,7 +235,7 @@ void TmySQLQuery::TakeResult(std::unique_ptr<mysql_detail::ResultSet> result) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
       fieldIndex_.emplace(columns[i].name, static_cast<int>(i));
       if (persistent_.empty())
-        fields_.push_back(std::unique_ptr<TField>(new TField(*this, static_cast<int>(i), columns[i].name, columns[i].type)));
+        fields_.push_back(std::unique_ptr<TField>(new TField(*this, static_cast<int>(i), columns[i].name, columns[i].kind)));
     }
   }
   BindPersistentFields();
@@ -222,7 +249,7 @@ void TmySQLQuery::BindPersistentFields() {
       Close();
       throw EDatabaseError(Name + ": Field '" + field->FieldName() + "' not found");
     }
-    field->Bind(it->second, result_->Columns()[static_cast<std::size_t>(it->second)].type);
+    field->Bind(it->second, result_->Columns()[static_cast<std::size_t>(it->second)].kind);
   }
 }
 

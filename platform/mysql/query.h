@@ -1,8 +1,9 @@
 #pragma once
 // The MySQL query component. Results are read whole when the query opens.
 // A statement with parameters (":name" in its text) runs as a server-side
-// prepared statement, prepared once per statement text, so values never enter
-// the statement text.
+// prepared statement, so values never enter the statement text: prepared at
+// every execution when it returns rows, so that it reads the columns of the
+// tables as they are then, and once per text when it returns none.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,26 +41,31 @@ class TField : public TComponent {
   // NULL gives an empty text; numbers with the FormatSettings decimal separator;
   // DATE in the short date form, DATETIME with the long time (none at midnight).
   std::string AsString() const;
-  // NULL gives 0; a text column is read with the decimal separator.
+  // The value as a number. NULL gives 0, except in a text column: its NULL is
+  // an empty text, which is no number. A text is read with the decimal separator.
   double AsFloat() const;
-  int AsInteger() const;
-  // NULL gives 0, 30 December 1899.
+  // The column's own whole number; a value out of the 64-bit range fails.
+  std::int64_t AsInteger() const;
+  // NULL gives 0, 30 December 1899, except in a text column, as AsFloat.
   TDateTime AsDateTime() const;
 
  private:
   friend class TmySQLQuery;
+  using Kind = mysql_detail::ColumnKind;
   // A field made at open for the result column index.
-  TField(const TmySQLQuery& query, int index, std::string name, int type);
+  TField(const TmySQLQuery& query, int index, std::string name, Kind kind);
   // Points the field at a result column, or at none (index -1).
-  void Bind(int index, int type);
+  void Bind(int index, Kind kind);
   std::string_view Raw() const;
   bool IsTemporal() const;
   TDateTime ParseTemporal(std::string_view raw) const;
+  // NULL reads as the number 0, but in a text column it is the empty text.
+  bool IsNullNumber() const;
 
   const TmySQLQuery& query_;
   int index_;
   std::string name_;
-  int type_;
+  Kind kind_;
   int size_ = 0;
 };
 

@@ -2,13 +2,37 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/mysql/database.h"
 
 namespace mysql_detail {
 namespace {
+
+// The one table of the server's column types.
+ColumnKind KindOf(enum_field_types type) {
+  switch (type) {
+    case MYSQL_TYPE_NULL: return ColumnKind::Null;
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR: return ColumnKind::Integer;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE: return ColumnKind::Real;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return ColumnKind::Decimal;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: return ColumnKind::Date;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return ColumnKind::DateTime;
+    case MYSQL_TYPE_TIME: return ColumnKind::Time;
+    default: return ColumnKind::Text;  // characters, bytes, BIT, ENUM, SET and the rest, read as they come
+  }
+}
+
+Column ColumnOf(const MYSQL_FIELD& field) { return {field.name, KindOf(field.type)}; }
 
 // The rows of a text-protocol result, read whole as they arrive and packed:
 // each row is a table of cell offsets followed by the cells' bytes, so a row
@@ -18,7 +42,7 @@ class TextResult : public ResultSet {
   TextResult(MYSQL* mysql, MYSQL_RES* res) {
     const unsigned count = mysql_num_fields(res);
     MYSQL_FIELD* fields = mysql_fetch_fields(res);
-    for (unsigned i = 0; i < count; ++i) columns_.push_back({fields[i].name, fields[i].type});
+    for (unsigned i = 0; i < count; ++i) columns_.push_back(ColumnOf(fields[i]));
     while (MYSQL_ROW row = mysql_fetch_row(res)) Keep(row, mysql_fetch_lengths(res), count);
     const unsigned error = mysql_errno(mysql);
     mysql_free_result(res);
@@ -75,46 +99,23 @@ class TextResult : public ResultSet {
   const std::uint32_t* offsets_ = nullptr;
 };
 
-bool IsTemporal(int type) {
-  return type == MYSQL_TYPE_DATE || type == MYSQL_TYPE_NEWDATE || type == MYSQL_TYPE_DATETIME ||
-         type == MYSQL_TYPE_TIMESTAMP || type == MYSQL_TYPE_TIME;
-}
-
-bool IsInteger(int type) {
-  return type == MYSQL_TYPE_TINY || type == MYSQL_TYPE_SHORT || type == MYSQL_TYPE_LONG ||
-         type == MYSQL_TYPE_INT24 || type == MYSQL_TYPE_LONGLONG || type == MYSQL_TYPE_YEAR;
-}
-
-// Cells of a prepared statement's row, turned into the texts the text protocol gives.
+// The cells of a prepared statement's rows as text. The client library writes
+// every value in the text the text protocol gives for it, so a statement reads
+// the same whether or not it has parameters.
 class StatementResult : public ResultSet {
  public:
-  explicit StatementResult(MYSQL_STMT* stmt, MYSQL_RES* meta) : stmt_(stmt) {
-    unsigned count = mysql_num_fields(meta);
+  StatementResult(MYSQL_STMT* stmt, MYSQL_RES* meta) : stmt_(stmt), binds_(mysql_num_fields(meta)), slots_(binds_.size()) {
     MYSQL_FIELD* fields = mysql_fetch_fields(meta);
-    binds_.resize(count);
-    slots_.resize(count);
-    for (unsigned i = 0; i < count; ++i) {
-      columns_.push_back({fields[i].name, fields[i].type});
+    for (std::size_t i = 0; i < binds_.size(); ++i) {
+      columns_.push_back(ColumnOf(fields[i]));
       MYSQL_BIND& b = binds_[i];
       Slot& s = slots_[i];
-      b.is_null = &s.isNull;
+      b.buffer_type = MYSQL_TYPE_STRING;
+      b.buffer = s.text;
+      b.buffer_length = sizeof s.text;
       b.length = &s.length;
+      b.is_null = &s.isNull;
       b.error = &s.error;
-      if (IsInteger(fields[i].type)) {
-        b.buffer_type = MYSQL_TYPE_LONGLONG;
-        b.buffer = &s.integer;
-        b.is_unsigned = (fields[i].flags & UNSIGNED_FLAG) != 0;
-      } else if (fields[i].type == MYSQL_TYPE_FLOAT || fields[i].type == MYSQL_TYPE_DOUBLE) {
-        b.buffer_type = MYSQL_TYPE_DOUBLE;
-        b.buffer = &s.real;
-      } else if (IsTemporal(fields[i].type)) {
-        b.buffer_type = fields[i].type == MYSQL_TYPE_NEWDATE ? MYSQL_TYPE_DATE : static_cast<enum_field_types>(fields[i].type);
-        b.buffer = &s.time;
-      } else {
-        b.buffer_type = MYSQL_TYPE_STRING;  // fetched column by column at its real length
-        b.buffer = nullptr;
-        b.buffer_length = 0;
-      }
     }
     if (mysql_stmt_bind_result(stmt_, binds_.data())) throw EmySQLDatabaseError(mysql_stmt_error(stmt_), mysql_stmt_errno(stmt_));
     for (MYSQL_ROWS* row = mysql_stmt_row_tell(stmt_); row; row = row->next) rows_.push_back(row);
@@ -125,65 +126,38 @@ class StatementResult : public ResultSet {
   void Seek(int row) override {
     if (row == current_) return;
     mysql_stmt_row_seek(stmt_, rows_[static_cast<std::size_t>(row)]);
-    int status = mysql_stmt_fetch(stmt_);
-    if (status == 1) throw EmySQLDatabaseError(mysql_stmt_error(stmt_), mysql_stmt_errno(stmt_));
-    for (std::size_t i = 0; i < slots_.size(); ++i) ToText(static_cast<unsigned>(i));
+    if (mysql_stmt_fetch(stmt_) == 1) throw EmySQLDatabaseError(mysql_stmt_error(stmt_), mysql_stmt_errno(stmt_));
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (IsLong(slots_[i])) FetchLong(static_cast<unsigned>(i));
     current_ = row;
   }
   bool IsNull(int column) const override { return slots_[static_cast<std::size_t>(column)].isNull; }
-  std::string_view Cell(int column) const override { return slots_[static_cast<std::size_t>(column)].text; }
+  std::string_view Cell(int column) const override {
+    const Slot& s = slots_[static_cast<std::size_t>(column)];
+    if (s.isNull) return {};
+    return IsLong(s) ? std::string_view(s.longText) : std::string_view(s.text, s.length);
+  }
 
  private:
+  // Numbers and dates always fit the slot; a longer text is fetched again whole.
   struct Slot {
+    char text[320];
+    unsigned long length = 0;
     my_bool isNull = 0;
     my_bool error = 0;
-    unsigned long length = 0;
-    long long integer = 0;
-    double real = 0;
-    MYSQL_TIME time{};
-    std::string text;
+    std::string longText;
   };
 
-  void ToText(unsigned i) {
+  static bool IsLong(const Slot& s) { return !s.isNull && s.length > sizeof s.text; }
+
+  void FetchLong(unsigned i) {
     Slot& s = slots_[i];
-    MYSQL_BIND& b = binds_[i];
-    s.text.clear();
-    if (s.isNull) return;
-    char buffer[64];
-    const MYSQL_TIME& t = s.time;
-    switch (b.buffer_type) {
-      case MYSQL_TYPE_LONGLONG:
-        std::snprintf(buffer, sizeof buffer, b.is_unsigned ? "%llu" : "%lld", s.integer);
-        s.text = buffer;
-        break;
-      case MYSQL_TYPE_DOUBLE:
-        std::snprintf(buffer, sizeof buffer, "%.17g", s.real);
-        s.text = buffer;
-        break;
-      case MYSQL_TYPE_DATE:
-        std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u", t.year, t.month, t.day);
-        s.text = buffer;
-        break;
-      case MYSQL_TYPE_TIME:
-        std::snprintf(buffer, sizeof buffer, "%s%02u:%02u:%02u", t.neg ? "-" : "", t.day * 24 + t.hour, t.minute, t.second);
-        s.text = buffer;
-        break;
-      case MYSQL_TYPE_DATETIME:
-      case MYSQL_TYPE_TIMESTAMP:
-        std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute, t.second);
-        s.text = buffer;
-        break;
-      default: {
-        s.text.resize(s.length);
-        if (s.length == 0) break;
-        MYSQL_BIND column{};
-        column.buffer_type = MYSQL_TYPE_STRING;
-        column.buffer = s.text.data();
-        column.buffer_length = s.length;
-        if (mysql_stmt_fetch_column(stmt_, &column, i, 0))
-          throw EmySQLDatabaseError(mysql_stmt_error(stmt_), mysql_stmt_errno(stmt_));
-      }
-    }
+    s.longText.resize(s.length);
+    MYSQL_BIND column{};
+    column.buffer_type = MYSQL_TYPE_STRING;
+    column.buffer = s.longText.data();
+    column.buffer_length = s.length;
+    if (mysql_stmt_fetch_column(stmt_, &column, i, 0)) throw EmySQLDatabaseError(mysql_stmt_error(stmt_), mysql_stmt_errno(stmt_));
   }
 
   MYSQL_STMT* stmt_;
@@ -203,10 +177,12 @@ std::unique_ptr<ResultSet> StoreTextResult(MYSQL* mysql) {
   return std::make_unique<TextResult>(mysql, res);
 }
 
-std::unique_ptr<ResultSet> StoreStatementResult(MYSQL_STMT* stmt, MYSQL_RES* meta) {
+std::unique_ptr<ResultSet> StoreStatementResult(MYSQL_STMT* stmt) {
+  // The columns of this execution, which the server gives anew each time.
+  std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> meta(mysql_stmt_result_metadata(stmt), mysql_free_result);
   if (!meta) return nullptr;
   if (mysql_stmt_store_result(stmt)) throw EmySQLDatabaseError(mysql_stmt_error(stmt), mysql_stmt_errno(stmt));
-  return std::make_unique<StatementResult>(stmt, meta);
+  return std::make_unique<StatementResult>(stmt, meta.get());
 }
 
 }  // namespace mysql_detail

@@ -28,8 +28,7 @@ class ResultSet {
 
 // The result of the statement just run on the connection (text protocol), or null when it has none.
 std::unique_ptr<ResultSet> StoreTextResult(MYSQL* mysql);
-// The result of the prepared statement just executed, described by its result
-// metadata (which the caller keeps), or null when it has none.
-std::unique_ptr<ResultSet> StoreStatementResult(MYSQL_STMT* stmt, MYSQL_RES* meta);
+// The result of the prepared statement just executed, or null when it has none.
+std::unique_ptr<ResultSet> StoreStatementResult(MYSQL_STMT* stmt);
 
 }  // namespace mysql_detail

@@ -1,8 +1,8 @@
 #include "platform/runtime/date_time.h"
 
 #include <cmath>
-#include <cstdio>
 #include <ctime>
+#include <string_view>
 
 #include "platform/runtime/format_settings.h"
 #ifdef _WIN32
@@ -36,16 +36,82 @@ void CivilFromDays(long z, int& year, int& month, int& day) {
   year = static_cast<int>(static_cast<long>(yoe) + era * 400 + (month <= 2));
 }
 
-std::string TwoDigits(int n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", n);
-  return buffer;
+// At least that many digits, with leading zeros.
+std::string Digits(int n, std::size_t width) {
+  std::string text = std::to_string(n);
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
 }
 
 long MillisecondsOfDay(TDateTime value) {
   double fraction = std::fabs(value - std::trunc(value));
   long ms = std::lround(fraction * kMillisecondsPerDay);
   return ms >= 86400000L ? 86399999L : ms;
+}
+
+std::function<TDateTime()> clockHook;
+
+// The broken-down local time of a value, with the zone that the C library
+// gives that moment (which only a conversion such as "%Z" shows).
+std::tm LocalTimeOf(TDateTime value) {
+  int year, month, day, hour, minute, second, ms;
+  DecodeDate(value, year, month, day);
+  DecodeTime(value, hour, minute, second, ms);
+  std::tm calendar{};
+  calendar.tm_year = year - 1900;
+  calendar.tm_mon = month - 1;
+  calendar.tm_mday = day;
+  calendar.tm_hour = hour;
+  calendar.tm_min = minute;
+  calendar.tm_sec = second;
+  calendar.tm_isdst = -1;
+  // mktime finds the zone; the calendar fields stay ours, since it would move
+  // a time that falls in a daylight-saving gap.
+  std::tm local = calendar;
+  std::mktime(&local);
+  local.tm_year = calendar.tm_year;
+  local.tm_mon = calendar.tm_mon;
+  local.tm_mday = calendar.tm_mday;
+  local.tm_hour = calendar.tm_hour;
+  local.tm_min = calendar.tm_min;
+  local.tm_sec = calendar.tm_sec;
+  const long days = static_cast<long>(std::trunc(value));
+  local.tm_wday = static_cast<int>(((days % 7) + 13) % 7);  // day 0 was a Saturday
+  local.tm_yday = static_cast<int>(days - static_cast<long>(EncodeDate(year, 1, 1)));
+  return local;
+}
+
+bool StartsWithNoCase(const std::string& s, std::size_t i, std::string_view word) {
+  if (s.size() - i < word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if ((s[i + k] | 0x20) != word[k]) return false;
+  return true;
+}
+
+// The half-day markers of a picture: "am/pm" and "a/p" as written, "ampm" the
+// locale's texts; with one the hours run from 1 to 12.
+constexpr std::string_view kHalfDays[] = {"am/pm", "a/p", "ampm"};
+
+bool HasHalfDay(const std::string& picture) {
+  for (std::size_t i = 0; i < picture.size(); ++i)
+    for (std::string_view marker : kHalfDays)
+      if (StartsWithNoCase(picture, i, marker)) return true;
+  return false;
+}
+
+// The marker's text for the hour; its length in the picture comes back in length.
+std::string HalfDayText(const std::string& picture, std::size_t i, int hour, std::size_t& length) {
+  const bool pm = hour >= 12;
+  for (std::string_view marker : kHalfDays) {
+    if (!StartsWithNoCase(picture, i, marker)) continue;
+    length = marker.size();
+    if (marker == "ampm") return pm ? FormatSettings.TimePMString : FormatSettings.TimeAMString;
+    // The case of the picture's letters: "AM/PM" gives "PM", "a/p" gives "p".
+    const std::size_t half = pm ? marker.find('/') + 1 : 0;
+    return picture.substr(i + half, marker == "a/p" ? 1 : 2);
+  }
+  length = 0;
+  return "";
 }
 
 std::size_t RunLength(const std::string& s, std::size_t i) {
@@ -64,6 +130,8 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
   return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / kMillisecondsPerDay;
 }
 
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+
 void DecodeDate(TDateTime value, int& year, int& month, int& day) {
   CivilFromDays(static_cast<long>(std::trunc(value)) - kDaysFrom1970To1899, year, month, day);
 }
@@ -76,7 +144,10 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milli
   millisecond = static_cast<int>(ms % 1000);
 }
 
+void SetClockHook(std::function<TDateTime()> hook) { clockHook = std::move(hook); }
+
 TDateTime Now() {
+  if (clockHook) return clockHook();
 #ifdef _WIN32
   SYSTEMTIME local;
   ::GetLocalTime(&local);
@@ -97,19 +168,40 @@ std::string FormatDateTime(const std::string& picture, TDateTime value) {
   DecodeDate(value, year, month, day);
   DecodeTime(value, hour, minute, second, ms);
   std::string out;
+  std::tm local{};
+  bool localKnown = false;
+  const bool halfDay = HasHalfDay(picture);
+  const int shownHour = halfDay ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
   for (std::size_t i = 0; i < picture.size();) {
     char c = picture[i];
+    if (halfDay && (c | 0x20) == 'a') {
+      std::size_t length = 0;
+      const std::string text = HalfDayText(picture, i, hour, length);
+      if (length > 0) {
+        out += text;
+        i += length;
+        continue;
+      }
+    }
+    if (c == '%' && i + 1 < picture.size()) {
+      // A conversion of the C library, with an optional modifier E or O.
+      const bool modified = (picture[i + 1] == 'E' || picture[i + 1] == 'O') && i + 2 < picture.size();
+      const std::size_t length = modified ? 3 : 2;
+      if (!localKnown) local = LocalTimeOf(value);
+      localKnown = true;
+      out += LocaleTimeText(FormatSettings, picture.substr(i, length), local);
+      i += length;
+      continue;
+    }
     char lower = static_cast<char>(c | 0x20);
     std::size_t run = RunLength(picture, i);
     switch (lower) {
-      case 'y':
-        out += run >= 3 ? std::to_string(year) : TwoDigits(year % 100);
-        break;
-      case 'm': out += run >= 2 ? TwoDigits(month) : std::to_string(month); break;
-      case 'd': out += run >= 2 ? TwoDigits(day) : std::to_string(day); break;
-      case 'h': out += run >= 2 ? TwoDigits(hour) : std::to_string(hour); break;
-      case 'n': out += run >= 2 ? TwoDigits(minute) : std::to_string(minute); break;
-      case 's': out += run >= 2 ? TwoDigits(second) : std::to_string(second); break;
+      case 'y': out += run >= 3 ? Digits(year, 4) : Digits(year % 100, 2); break;
+      case 'm': out += Digits(month, run >= 2 ? 2 : 1); break;
+      case 'd': out += Digits(day, run >= 2 ? 2 : 1); break;
+      case 'h': out += Digits(shownHour, run >= 2 ? 2 : 1); break;
+      case 'n': out += Digits(minute, run >= 2 ? 2 : 1); break;
+      case 's': out += Digits(second, run >= 2 ? 2 : 1); break;
       case '\'':
       case '"': {
         std::size_t close = picture.find(c, i + 1);

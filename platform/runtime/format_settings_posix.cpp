@@ -3,38 +3,52 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <string_view>
+
+class TTimeLocale {
+ public:
+  explicit TTimeLocale(locale_t locale) : locale_(locale) {}
+  ~TTimeLocale() { freelocale(locale_); }
+  TTimeLocale(const TTimeLocale&) = delete;
+  TTimeLocale& operator=(const TTimeLocale&) = delete;
+  locale_t Get() const { return locale_; }
+
+ private:
+  locale_t locale_;
+};
+
 namespace {
 
-// Turns a strftime picture ("%d/%m/%Y") into the runtime's ("dd/mm/yyyy"),
-// reporting the first separator met.
-std::string PictureFromStrftime(const std::string& format, char placeholder, char& separator) {
-  std::string picture;
-  bool separatorSeen = false;
+// A strftime format with its compound conversions (%T, %D, %F, %R, %r) spelt
+// out, so that their separators show.
+std::string Expanded(const std::string& format, locale_t locale) {
+  std::string out;
   for (std::size_t i = 0; i < format.size(); ++i) {
-    char c = format[i];
-    if (c != '%' || i + 1 == format.size()) {
-      if (!separatorSeen) separator = c;
-      separatorSeen = true;
-      picture += c == separator ? placeholder : c;
+    if (format[i] != '%' || i + 1 == format.size()) {
+      out += format[i];
       continue;
     }
     switch (format[++i]) {
-      case 'd': picture += "dd"; break;
-      case 'e': picture += "d"; break;
-      case 'm': picture += "mm"; break;
-      case 'Y': picture += "yyyy"; break;
-      case 'y': picture += "yy"; break;
-      case 'H': case 'I': picture += "hh"; break;
-      case 'M': picture += "nn"; break;
-      case 'S': picture += "ss"; break;
-      case 'T': picture += "hh:nn:ss"; if (!separatorSeen) separator = ':'; separatorSeen = true; break;
-      case 'D': picture += "mm/dd/yy"; if (!separatorSeen) separator = '/'; separatorSeen = true; break;
-      case 'F': picture += "yyyy-mm-dd"; break;
-      default: break;
+      case 'T': out += "%H:%M:%S"; break;
+      case 'D': out += "%m/%d/%y"; break;
+      case 'F': out += "%Y-%m-%d"; break;
+      case 'R': out += "%H:%M"; break;
+      case 'r': out += nl_langinfo_l(T_FMT_AMPM, locale); break;
+      default: out += format.substr(i - 1, 2);
     }
   }
-  while (!picture.empty() && picture.back() == ' ') picture.pop_back();
-  return picture;
+  return out;
+}
+
+// The first character of a format that no conversion writes, or the fallback.
+char FirstSeparator(const std::string& format, char fallback) {
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') return format[i];
+    // A conversion: "%", flags, a width, a modifier, then its letter.
+    ++i;
+    while (i < format.size() && std::string_view("_-0^#123456789EO").find(format[i]) != std::string_view::npos) ++i;
+  }
+  return fallback;
 }
 
 }  // namespace
@@ -44,13 +58,21 @@ TFormatSettings FormatSettingsFromLocale() {
   locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "C", static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) return settings;
+  settings.TimeLocale = std::make_shared<const TTimeLocale>(locale);
   if (const char* radix = nl_langinfo_l(RADIXCHAR, locale); radix && *radix) settings.DecimalSeparator = radix[0];
-  if (const char* date = nl_langinfo_l(D_FMT, locale); date && *date)
-    settings.ShortDateFormat = PictureFromStrftime(date, '/', settings.DateSeparator);
-  if (const char* time = nl_langinfo_l(T_FMT, locale); time && *time)
-    settings.LongTimeFormat = PictureFromStrftime(time, ':', settings.TimeSeparator);
-  freelocale(locale);
+  settings.DateSeparator = FirstSeparator(Expanded(nl_langinfo_l(D_FMT, locale), locale), settings.DateSeparator);
+  settings.TimeSeparator = FirstSeparator(Expanded(nl_langinfo_l(T_FMT, locale), locale), settings.TimeSeparator);
+  settings.ShortDateFormat = "%x";
+  settings.LongTimeFormat = "%X";
   return settings;
+}
+
+std::string LocaleTimeText(const TFormatSettings& settings, const std::string& conversion, const std::tm& time) {
+  static const TTimeLocale c(newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0)));
+  char text[512];
+  const std::size_t length =
+      strftime_l(text, sizeof text, conversion.c_str(), &time, settings.TimeLocale ? settings.TimeLocale->Get() : c.Get());
+  return std::string(text, length);
 }
 
 TFormatSettings FormatSettings = FormatSettingsFromLocale();

@@ -11,9 +11,9 @@ std::string LocaleText(LCTYPE item) {
   return size > 1 ? cp1252::FromUtf16({text, static_cast<std::size_t>(size - 1)}) : std::string();
 }
 
-// Turns a picture of Windows ("dd/MM/yyyy", "HH:mm:ss") into the runtime's
-// ("dd/mm/yyyy", "hh:nn:ss"), reporting the first separator met. The
-// runtime has no era and no AM/PM marker: those are left out.
+// Turns a picture of Windows ("dd/MM/yyyy", "h:mm:ss tt") into the runtime's
+// ("dd/mm/yyyy", "h:nn:ss ampm"), reporting the first separator met. The
+// runtime has no era: it is left out.
 std::string PictureFromWindows(const std::string& format, char placeholder, char& separator) {
   std::string picture;
   bool separatorSeen = false;
@@ -24,7 +24,11 @@ std::string PictureFromWindows(const std::string& format, char placeholder, char
       case 'M': picture += 'm'; break;
       case 'm': picture += 'n'; break;
       case 'H': picture += 'h'; break;
-      case 'g': case 't': break;
+      case 'g': break;
+      case 't':
+        while (i + 1 < format.size() && format[i + 1] == 't') ++i;
+        picture += "ampm";
+        break;
       case '\'': {
         std::size_t close = format.find('\'', i + 1);
         if (close == std::string::npos) close = format.size() - 1;
@@ -52,7 +56,13 @@ TFormatSettings FormatSettingsFromLocale() {
     settings.ShortDateFormat = PictureFromWindows(date, '/', settings.DateSeparator);
   if (std::string time = LocaleText(LOCALE_STIMEFORMAT); !time.empty())
     settings.LongTimeFormat = PictureFromWindows(time, ':', settings.TimeSeparator);
+  settings.TimeAMString = LocaleText(LOCALE_S1159);
+  settings.TimePMString = LocaleText(LOCALE_S2359);
   return settings;
 }
+
+// The regional settings give pictures of their own; a conversion of the C
+// library in a picture is written as it stands.
+std::string LocaleTimeText(const TFormatSettings&, const std::string& conversion, const std::tm&) { return conversion; }
 
 TFormatSettings FormatSettings = FormatSettingsFromLocale();

@@ -1,5 +1,6 @@
 #include "platform/runtime/numbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -41,21 +42,26 @@ std::string SpecialText(double value) {
   return value < 0 ? "-INF" : "INF";
 }
 
-}  // namespace
-
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
-
-int StrToInt(const std::string& text) {
+template <class Integer>
+Integer ReadInteger(const std::string& text) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   const char* p = begin;
   if (p != end && *p == '+') ++p;
-  int value = 0;
+  Integer value = 0;
   auto [last, error] = std::from_chars(p, end, value);
   if (p == end || error != std::errc() || last != end || (p != begin && *p == '-'))
     throw EConvertError("'" + text + "' is not a valid integer value");
   return value;
 }
+
+}  // namespace
+
+std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+
+int StrToInt(const std::string& text) { return ReadInteger<int>(text); }
+
+std::int64_t StrToInt64(const std::string& text) { return ReadInteger<std::int64_t>(text); }
 
 double StrToFloat(const std::string& text) {
   std::size_t begin = 0, end = text.size();
@@ -151,4 +157,13 @@ std::string FormatFloat(const std::string& picture, double value) {
   text += integer;
   if (decimals > 0) text += FormatSettings.DecimalSeparator + fraction;
   return text;
+}
+
+std::string FormatInteger(const std::string& picture, std::int64_t value) {
+  const std::size_t zeros = static_cast<std::size_t>(std::count(picture.begin(), picture.end(), '0'));
+  std::string digits = std::to_string(value);
+  const bool negative = value < 0;
+  if (negative) digits.erase(0, 1);
+  if (digits.size() < zeros) digits.insert(0, zeros - digits.size(), '0');
+  return negative ? "-" + digits : digits;
 }

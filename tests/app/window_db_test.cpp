@@ -1,11 +1,11 @@
 // The window: its controls at start, its keys and its log.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "app/form1.h"
 #include "exchange/exchange_folders.h"
 #include "platform/runtime/cp1252.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/format_settings.h"
 #include "tests/support/received_records.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_machine.h"
@@ -113,10 +113,20 @@ TEST_F(Window, ItsConnectionIsCompressedOverTcp) {
 }
 
 TEST_F(Window, LogLinesCarryTheDateAndTime) {
+  const TFormatSettings saved = FormatSettings;
+  FormatSettings.DateSeparator = '/';
+  FormatSettings.TimeSeparator = ':';
+  SetClockHook([] { return EncodeDate(2026, 12, 18) + EncodeTime(15, 4, 5, 999); });
   window->LogLine("Importando Arquivo x");
   window->LogLine("");
-  ASSERT_EQ(window->Memo1->Lines.Count(), 2);
-  const std::regex stamp(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d - )");
-  EXPECT_TRUE(std::regex_match(window->Memo1->Lines[0], std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d - Importando Arquivo x)")));
-  EXPECT_TRUE(std::regex_match(window->Memo1->Lines[1], stamp));
+  // The picture's "/" and ":" are the system's separators.
+  FormatSettings.DateSeparator = '.';
+  FormatSettings.TimeSeparator = '.';
+  SetClockHook([] { return EncodeDate(2024, 3, 5) + EncodeTime(9, 7, 3, 0); });
+  window->LogLine("Importando Arquivo y");
+  SetClockHook({});
+  FormatSettings = saved;
+  EXPECT_EQ(std::vector<std::string>(window->Memo1->Lines.begin(), window->Memo1->Lines.end()),
+            (std::vector<std::string>{"18/12/2026 15:04:05 - Importando Arquivo x", "18/12/2026 15:04:05 - ",
+                                      "05.03.2024 09.07.03 - Importando Arquivo y"}));
 }

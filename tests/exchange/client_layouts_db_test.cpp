@@ -119,6 +119,25 @@ TEST_F(ClientLayouts, TheExampleReceivableAndItsEdges) {
   EXPECT_EQ(window->Label7->Caption, "Processo");
 }
 
+TEST_F(ClientLayouts, ReceivableDatesOfEarlyYearsAndBeforeTheEpoch) {
+  // Dates of a back office that keeps the time of day, on either side of 30 December 1899.
+  db.Exec(kReceivableTables +
+          "INSERT INTO cadparametos (CodCliConsumidor) VALUES (99);"
+          "ALTER TABLE contasreceber MODIFY dtvencimento DATETIME;"
+          "INSERT INTO contasreceber VALUES (501, 1, 1, '0024-03-05', '1899-12-29 12:00:00', 4, 1, NULL),"
+          "  (502, 1, 1, '0999-12-31', '0999-12-31 08:00:00', 4, 1, NULL),"
+          "  (503, 1, 1, '1899-12-30', '1899-12-30 23:59:59', 4, 1, NULL),"
+          "  (504, 1, 1, '0001-01-01', '1899-12-31 06:00:00', 4, 1, NULL)");
+  Tick({&TForm1::cb19});
+  Export();
+  EXPECT_EQ(ExportLines(), (std::vector<std::string>{
+                               "19|501|1|12.345.678/0001-90|0024-03-05|1899-12-29|Boleto Bancario|1|0|1|",
+                               "19|502|1|12.345.678/0001-90|0999-12-31|0999-12-31|Boleto Bancario|1|0|1|",
+                               "19|503|1|12.345.678/0001-90|1899-12-30|1899-12-30|Boleto Bancario|1|0|1|",
+                               "19|504|1|12.345.678/0001-90|0001-01-01|1899-12-31|Boleto Bancario|1|0|1|",
+                           }));
+}
+
 TEST_F(ClientLayouts, AReceivableOncePerParameterRowThatDoesNotNameItsClient) {
   db.Exec(kReceivableTables + "INSERT INTO contasreceber VALUES (501, 1, 1, '2024-03-05', '2024-04-04', 4, 1, NULL)");
   Tick({&TForm1::cb19});

@@ -364,6 +364,22 @@ TEST_F(Import, TheOrderNumberIsThisInsertionsRowWhileOthersInsert) {
             db.Scalar("select numped from pedido where NumPedExt=1001"));
 }
 
+TEST_F(Import, AnOrderTheBackOfficeNumbersItselfFailsBeforeAnyOfItsItems) {
+  // Its trigger numbers the row, so the server generates no number for the insertion.
+  db.Exec("ALTER TABLE pedido MODIFY numped INT NOT NULL;"
+          "CREATE TRIGGER pedido_numero BEFORE INSERT ON pedido FOR EACH ROW"
+          " SET NEW.numped = (SELECT COALESCE(MAX(numped), 0) + 1 FROM pedido);"
+          "INSERT INTO pedido (codfunc, NumPedExt) VALUES (99, 42)");
+  machine.Receive("PEDIDO000001.txt", Lines({OrderRecord{}.Line(), ItemRecord{}.Line(),
+                                             OrderRecord{.external = "1002"}.Line(), ItemRecord{}.Line()}));
+  RunImport();
+  ExpectFailure("O banco de dados não informou o número do pedido gravado; seus itens não foram importados. "
+                "Código Externo=1001"_cp1252);
+  EXPECT_EQ(db.Scalar("select group_concat(NumPedExt order by numped) from pedido"), "42,1001");
+  EXPECT_TRUE(Items().empty());
+  EXPECT_EQ(machine.Inbox(), Strings{});
+}
+
 TEST_F(Import, BackupCopiesNeverOverwriteAndNeverStrandAFile) {
   machine.Write(kReceivedBackupFolder + "\\DO000012.txt", "older copy");
   machine.Write(kReceivedBackupFolder + "\\DO000012_1.txt", "older copy 1");

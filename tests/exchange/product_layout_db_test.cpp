@@ -76,6 +76,16 @@ TEST_F(ProductLayout, TheGuardedLowestPriceFields) {
     EXPECT_EQ(fields[10], c.percentage) << c.prices;
   }
 
+  // In a text column a NULL is an empty text, which is no number: those two fields fail.
+  db.Exec("ALTER TABLE cadprod MODIFY vlmenorpreco VARCHAR(20)");
+  for (const Case& c : {Case{"punit = 10, vlmenorpreco = NULL", "0", "0"},
+                        Case{"punit = 10, vlmenorpreco = '12,5'", "1", "-25.00"}}) {
+    const auto fields = ExportWith(c.prices);
+    ASSERT_EQ(fields.size(), 23u) << c.prices;
+    EXPECT_EQ(fields[8], c.flag) << c.prices;
+    EXPECT_EQ(fields[10], c.percentage) << c.prices;
+  }
+
   // A column the result lacks fails only those two fields.
   db.Exec("ALTER TABLE cadprod DROP COLUMN vlmenorpreco");
   const auto fields = ExportWith("punit = 9.9");
@@ -94,6 +104,12 @@ TEST_F(ProductLayout, AnUnguardedFailureEndsTheExportWithTheRecordCutShort) {
   Export();
   EXPECT_EQ(ExportFile(), "15|042|3|7|Sabao em po 1kg 1X12|150|UN|");
   EXPECT_EQ(Messages(), std::vector<std::string>{"'abc' is not a valid floating point value"});
+
+  // A NULL in a text column is an empty text, which is no number either.
+  db.Exec("UPDATE cadprod SET punit = NULL");
+  Export();
+  EXPECT_EQ(ExportFile(), "15|042|3|7|Sabao em po 1kg 1X12|150|UN|");
+  EXPECT_EQ(Messages().back(), "'' is not a valid floating point value");
 }
 
 TEST_F(ProductLayout, DescriptionMultipleStockAndCode) {

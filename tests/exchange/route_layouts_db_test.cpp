@@ -41,6 +41,14 @@ TEST_F(RouteLayouts, RoutesFirstThenTheClientsOfEachRouteInRouteOrder) {
   EXPECT_EQ(window->Gauge1->Progress, 4);
 }
 
+TEST_F(RouteLayouts, AFloatPositionReadsAsItsTextThroughTheClientStatement) {
+  db.Exec("ALTER TABLE clienterota MODIFY PosicaoCliente FLOAT;"
+          "INSERT INTO CadRotaVenda VALUES (1, 7, 'Centro', 1); INSERT INTO clienterota VALUES (1, 17, 2.3), (1, 18, 9.9)");
+  Export();
+  EXPECT_EQ(ExportLines(), (std::vector<std::string>{"20|1|7|Centro|1|", "21|1|12.345.678/0001-90|17|2,3|7|1|",
+                                                     "21|1|98.765.432/0001-10|18|9,9|7|1|"}));
+}
+
 TEST_F(RouteLayouts, NothingWithoutAnActiveRouteOrWithOnlyTheClientsBox) {
   db.Exec("INSERT INTO CadRotaVenda VALUES (5, 9, 'Inativa', 0); INSERT INTO clienterota VALUES (5, 15, 1)");
   Export();

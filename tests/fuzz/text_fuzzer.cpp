@@ -1,4 +1,4 @@
-// The text helpers, the number texts and the layouts' number pictures over arbitrary bytes.
+// The text helpers, the number texts, the integer picture and the layouts' number pictures over arbitrary bytes.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EConvertError&) {
   }
   try {
+    StrToInt64(text);
+  } catch (const EConvertError&) {
+  }
+  try {
     double parsed = StrToFloat(text);
     FloatToStr(parsed);
   } catch (const EConvertError&) {
@@ -46,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (std::isfinite(value) && std::fabs(value) < 1e15) Check(formatted.size() <= 32);
     }
     FloatToStr(value);
+    std::int64_t whole;
+    std::memcpy(&whole, data, sizeof whole);
+    Check(StrToInt64(FormatInteger("0000000000", whole)) == whole);  // every digit kept
     Check(CodeText(value).size() <= 15);
     Check(PriceText(value).size() <= 8 && PriceText(value).find(',') == std::string::npos);
     try {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <map>
 
 #include "platform/mysql/database.h"
 #include "platform/mysql/query.h"
@@ -9,6 +12,7 @@
 #include "platform/runtime/format_settings.h"
 #include "platform/runtime/numbers.h"
 #include "tests/support/test_database.h"
+#include "tests/support/test_locale.h"
 
 namespace {
 
@@ -74,7 +78,6 @@ TEST_F(MySQLComponents, ValuesReadAsTheDatabaseComponentsGiveThem) {
   EXPECT_DOUBLE_EQ(query_->FieldByName("s").AsFloat(), 8.5);
   EXPECT_EQ(query_->FieldByName("n").AsString(), "");
   EXPECT_TRUE(query_->FieldByName("n").IsNull());
-  EXPECT_EQ(query_->FieldByName("n").AsInteger(), 0);
 
   query_->Next();
   EXPECT_FALSE(query_->Eof());
@@ -116,22 +119,127 @@ TEST_F(MySQLComponents, DecimalsReadAsTheTextOfTheirNumber) {
   }
 }
 
-TEST_F(MySQLComponents, PreparedResultsGiveTheSameTexts) {
-  FormatSettings.DecimalSeparator = ',';
-  db_.Exec("CREATE TABLE v (i INT, d DECIMAL(12,2), f DOUBLE, dt DATE, s TEXT);"
-           "INSERT INTO v VALUES (1, 150.50, 0.25, '2024-03-05', REPEAT('x', 5000)), (2, NULL, NULL, NULL, '')");
-  Statement("select * from v where i>=:low order by i");
-  query_->ParamByName("low").SetNumber("1");
-  query_->Open();
-  ASSERT_EQ(query_->RecordCount(), 2);
-  EXPECT_EQ(query_->FieldByName("i").AsString(), "1");
-  EXPECT_EQ(query_->FieldByName("d").AsString(), "150,5");
-  EXPECT_EQ(query_->FieldByName("f").AsString(), "0,25");
-  EXPECT_DOUBLE_EQ(query_->FieldByName("dt").AsDateTime(), 45356);
-  EXPECT_EQ(query_->FieldByName("s").AsString(), std::string(5000, 'x'));
+TEST_F(MySQLComponents, EveryColumnTypeReadsTheSameWithAndWithoutAParameter) {
+  const std::vector<std::string> columns = {
+      "ti", "tu", "si", "su", "mi", "mu", "i", "iu", "iz", "bi", "bu", "f", "fd", "d", "de", "dt", "dtt", "dtt6",
+      "ts", "t", "t3", "y", "c", "vc", "tx", "bl", "b", "e", "st"};
+  db_.Exec(
+      "CREATE TABLE v (id INT, ti TINYINT, tu TINYINT UNSIGNED, si SMALLINT, su SMALLINT UNSIGNED, mi MEDIUMINT,"
+      " mu MEDIUMINT UNSIGNED, i INT, iu INT UNSIGNED, iz INT(6) ZEROFILL, bi BIGINT, bu BIGINT UNSIGNED, f FLOAT,"
+      " fd FLOAT(7,2), d DOUBLE, de DECIMAL(20,4), dt DATE, dtt DATETIME, dtt6 DATETIME(6), ts TIMESTAMP NULL, t TIME,"
+      " t3 TIME(3), y YEAR, c CHAR(5), vc VARCHAR(400), tx TEXT, bl BLOB, b BIT(10), e ENUM('a','b'), st SET('x','y'));"
+      "INSERT INTO v VALUES"
+      " (1, -128, 255, -32768, 65535, -8388608, 16777215, -2147483648, 4294967295, 42, -9223372036854775808,"
+      "  18446744073709551615, 2.3, 2.3, 0.1, -12.3400, '2024-03-05', '2024-03-05 09:07:03',"
+      "  '2024-03-05 09:07:03.120000', '2024-03-05 00:00:00', '-838:59:59', '10:20:30.5', 2024, 'ab', 'S\xE3o',"
+      "  REPEAT('x', 5000), 'b\\0n', b'1000000001', 'b', 'x,y'),"
+      " (2, 127, 0, 32767, 0, 8388607, 0, 2147483647, 0, 0, 9223372036854775807, 0, 9.9, -0.005, 1e300,"
+      "  9999999999999999.9999, '0000-00-00', '9999-12-31 23:59:59', NULL, NULL, '00:00:00', NULL, 0, '', '', '', '',"
+      "  b'0', 'a', ''),"
+      " (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+      "  NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+      " (4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3.4028234e38, 0, -1.7976931348623157e308, 0.0001, '2024-02-29',"
+      "  '1970-01-01 00:00:01', NULL, NULL, '838:59:59', NULL, 1901, 'abcde', REPEAT('y', 320), REPEAT('z', 321),"
+      "  REPEAT('w', 319), b'1111111111', NULL, NULL),"
+      " (5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.17549435e-38, 0, 5e-324, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+      "  NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+      " (6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 123456789, 0, 123456789012345678, 0, NULL, NULL, NULL, NULL, NULL, NULL,"
+      "  NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+  // Every row as (null?, text) per column.
+  auto readAll = [&] {
+    std::vector<std::vector<std::pair<bool, std::string>>> rows;
+    for (query_->First(); !query_->Eof(); query_->Next()) {
+      rows.emplace_back();
+      for (const std::string& column : columns)
+        rows.back().emplace_back(query_->FieldByName(column).IsNull(), query_->FieldByName(column).AsString());
+    }
+    return rows;
+  };
+  // In the C locale, and in one with a decimal comma.
+  for (const char* name : {"C", "pt_BR.UTF-8"}) {
+    TestLocale locale(name);
+    Statement("select * from v order by id");
+    query_->Open();
+    const auto plain = readAll();
+    Statement("select * from v where id>=:low order by id");
+    query_->ParamByName("low").SetNumber("0");
+    query_->Open();
+    const auto prepared = readAll();
+    ASSERT_EQ(plain.size(), 6u);
+    for (std::size_t row = 0; row < plain.size(); ++row)
+      for (std::size_t column = 0; column < columns.size(); ++column)
+        EXPECT_EQ(prepared[row][column], plain[row][column])
+            << "row " << row + 1 << ", column " << columns[column] << ", locale " << name;
+  }
+
+  // A few of them as the component writes them, after the prepared reading.
+  TestLocale locale("pt_BR.UTF-8");
+  query_->First();
+  auto text = [&](const char* column) { return query_->FieldByName(column).AsString(); };
+  EXPECT_EQ(text("f"), "2,3");
+  EXPECT_EQ(text("fd"), "2,3");
+  EXPECT_EQ(text("d"), "0,1");
+  EXPECT_EQ(text("de"), "-12,34");
+  EXPECT_EQ(text("bi"), "-9223372036854775808");
+  EXPECT_EQ(text("bu"), "18446744073709551615");
+  EXPECT_EQ(text("iz"), "000042");
+  EXPECT_EQ(text("dt"), "05/03/2024");
+  EXPECT_EQ(text("dtt6"), "05/03/2024 09:07:03");
+  EXPECT_EQ(text("ts"), "05/03/2024");
+  EXPECT_EQ(text("y"), "2024");
+  EXPECT_EQ(text("vc"), "S\xE3o");
+  EXPECT_EQ(text("tx"), std::string(5000, 'x'));
+  EXPECT_EQ(text("bl"), std::string("b\0n", 3));
+  EXPECT_EQ(text("b"), "\x02\x01");
+  EXPECT_EQ(text("st"), "x,y");
   query_->Next();
-  EXPECT_TRUE(query_->FieldByName("d").IsNull());
-  EXPECT_EQ(query_->FieldByName("s").AsString(), "");
+  EXPECT_EQ(text("f"), "9,9");
+  EXPECT_EQ(text("d"), "1E300");
+  EXPECT_TRUE(query_->FieldByName("dt").IsNull());  // the zero date
+  EXPECT_EQ(text("c"), "");
+  EXPECT_FALSE(query_->FieldByName("c").IsNull());
+  query_->Next();
+  for (const std::string& column : columns) EXPECT_TRUE(query_->FieldByName(column).IsNull()) << column;
+}
+
+TEST_F(MySQLComponents, NumbersReadAsTheColumnHoldsThem) {
+  FormatSettings.DecimalSeparator = ',';
+  db_.Exec("CREATE TABLE n (bi BIGINT, bu BIGINT UNSIGNED, de DECIMAL(22,2), s VARCHAR(30), dt DATE);"
+           "INSERT INTO n VALUES (5000000001, 18446744073709551615, 5000000001.50, '5000000001', '2024-03-05'),"
+           " (-9223372036854775808, 9223372036854775807, -2.5, '8,5', NULL), (NULL, NULL, NULL, NULL, NULL)");
+  Statement("select * from n");
+  query_->Open();
+  auto field = [&](const char* name) -> TField& { return query_->FieldByName(name); };
+  auto fails = [&](const std::function<void()>& read, const std::string& message) {
+    try {
+      read();
+      ADD_FAILURE() << message;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  };
+  EXPECT_EQ(field("bi").AsInteger(), 5000000001);
+  fails([&] { field("bu").AsInteger(); }, "'18446744073709551615' is not a valid integer value");
+  EXPECT_EQ(field("de").AsInteger(), 5000000002);
+  EXPECT_EQ(field("s").AsInteger(), 5000000001);
+  query_->Next();
+  EXPECT_EQ(field("bi").AsInteger(), INT64_MIN);
+  EXPECT_EQ(field("bu").AsInteger(), INT64_MAX);
+  EXPECT_EQ(field("de").AsInteger(), -3);
+  EXPECT_DOUBLE_EQ(field("s").AsFloat(), 8.5);
+  fails([&] { field("s").AsInteger(); }, "'8,5' is not a valid integer value");
+
+  // NULL is the number 0, but in a text column it is the empty text, which is no number.
+  query_->Next();
+  for (const char* name : {"bi", "bu", "de", "dt"}) {
+    EXPECT_EQ(field(name).AsInteger(), 0) << name;
+    EXPECT_EQ(field(name).AsFloat(), 0) << name;
+    EXPECT_EQ(field(name).AsDateTime(), 0) << name;
+  }
+  EXPECT_EQ(field("s").AsString(), "");
+  fails([&] { field("s").AsInteger(); }, "'' is not a valid integer value");
+  fails([&] { field("s").AsFloat(); }, "'' is not a valid floating point value");
+  fails([&] { field("s").AsDateTime(); }, "'' is not a valid date and time");
 }
 
 TEST_F(MySQLComponents, ParametersNeverChangeTheStatement) {
@@ -192,7 +300,40 @@ TEST_F(MySQLComponents, TheConnectionIsCompressedOverTcp) {
   EXPECT_NE(query_->FieldByName("host").AsString().find(':'), std::string::npos);  // host:port, not the socket
 }
 
-TEST_F(MySQLComponents, APreparedStatementIsPreparedOncePerText) {
+TEST_F(MySQLComponents, EachExecutionReadsTheColumnsTheTableHasThen) {
+  db_.Exec("CREATE TABLE f (codfunc INT, nome VARCHAR(50), apelido VARCHAR(50));"
+           "INSERT INTO f VALUES (1, 'Maria Aparecida Souza', 'Maria')");
+  auto seller = [&] {
+    Statement("select * from f where codfunc=:codfunc");
+    query_->ParamByName("codfunc").SetNumber("1");
+    query_->Open();
+    return query_->FieldByName("nome").AsString() + "|" + query_->FieldByName("apelido").AsString();
+  };
+  EXPECT_EQ(seller(), "Maria Aparecida Souza|Maria");
+  db_.Exec("ALTER TABLE f ADD COLUMN ramal INT DEFAULT 7 FIRST");
+  EXPECT_EQ(seller(), "Maria Aparecida Souza|Maria");
+  EXPECT_EQ(query_->FieldByName("ramal").AsString(), "7");
+  db_.Exec("ALTER TABLE f DROP COLUMN ramal");
+  EXPECT_EQ(seller(), "Maria Aparecida Souza|Maria");
+  EXPECT_THROW(query_->FieldByName("ramal"), EDatabaseError);
+  db_.Exec("ALTER TABLE f MODIFY nome VARCHAR(50) AFTER apelido");  // as many columns, in another order
+  EXPECT_EQ(seller(), "Maria Aparecida Souza|Maria");
+
+  // Prepared again only for the changes, and the server is left holding only the last one.
+  for (int i = 0; i < 50; ++i) seller();
+  TmySQLQuery* status = NewQuery("qryStatus");
+  status->SQL.Add("show session status where Variable_name in ('Com_stmt_prepare', 'Com_stmt_reprepare', 'Com_stmt_close')");
+  status->Open();
+  std::map<std::string, std::int64_t> counts;
+  for (; !status->Eof(); status->Next())
+    counts[status->FieldByName("Variable_name").AsString()] = status->FieldByName("Value").AsInteger();
+  // The server counts its own preparations again after a change among them.
+  const std::int64_t ours = counts["Com_stmt_prepare"] - counts["Com_stmt_reprepare"];
+  EXPECT_EQ(ours, 4);
+  EXPECT_EQ(ours - counts["Com_stmt_close"], 1);
+}
+
+TEST_F(MySQLComponents, AStatementWithoutRowsIsPreparedOncePerText) {
   db_.Exec("CREATE TABLE t (n INT)");
   TmySQLQuery* status = NewQuery("qryStatus");
   status->SQL.Add("show session status like 'Com_stmt_prepare'");
@@ -201,14 +342,19 @@ TEST_F(MySQLComponents, APreparedStatementIsPreparedOncePerText) {
     status->Open();
     return status->FieldByName("Value").AsInteger();
   };
-  int before = prepared();
+  const std::int64_t before = prepared();
   for (int i = 0; i < 5; ++i) {
-    Statement("insert into t values (:n)");
+    Statement("insert into t (n) values (:n)");
     query_->ParamByName("n").SetNumber(std::to_string(i));
     query_->ExecSQL();
   }
   EXPECT_EQ(prepared() - before, 1);
   EXPECT_EQ(db_.Scalar("select sum(n) from t"), "10");
+  // A change of the table is the server's to follow.
+  db_.Exec("ALTER TABLE t ADD COLUMN m INT DEFAULT 1 FIRST");
+  query_->ParamByName("n").SetNumber("5");
+  query_->ExecSQL();
+  EXPECT_EQ(db_.Scalar("select concat(sum(n), '/', sum(m)) from t"), "15/6");
 }
 
 TEST_F(MySQLComponents, PersistentFieldsAreTheQuerysFieldsAndReadNullWhileClosed) {

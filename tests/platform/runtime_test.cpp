@@ -1,6 +1,11 @@
 // The runtime stand-in: string lists, number and date texts, Windows-1252 literals.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
+#include <cstdint>
+#include <ctime>
+
 #include "platform/runtime/cp1252.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/exceptions.h"
@@ -8,6 +13,7 @@
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/string_list.h"
 #include "platform/runtime/utf16.h"
+#include "tests/support/test_locale.h"
 
 namespace {
 
@@ -93,6 +99,29 @@ TEST(StrToInt, ReadsThirtyTwoBitDecimals) {
   }
 }
 
+TEST(StrToInt64, ReadsSixtyFourBitDecimals) {
+  EXPECT_EQ(StrToInt64("5000000001"), 5000000001);
+  EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
+  EXPECT_EQ(StrToInt64("+9223372036854775807"), INT64_MAX);
+  for (const char* bad : {"", "9223372036854775808", "1.0", " 1", "+-1"}) {
+    try {
+      StrToInt64(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), std::string("'") + bad + "' is not a valid integer value");
+    }
+  }
+}
+
+TEST(FormatInteger, KeepsEveryDigit) {
+  EXPECT_EQ(FormatInteger("0000000000", 1234), "0000001234");
+  EXPECT_EQ(FormatInteger("0000000000", 5000000001), "5000000001");
+  EXPECT_EQ(FormatInteger("0000000000", 9223372036854775807), "9223372036854775807");
+  EXPECT_EQ(FormatInteger("000", 7), "007");
+  EXPECT_EQ(FormatInteger("000", -7), "-007");
+  EXPECT_EQ(FormatInteger("000", 0), "000");
+}
+
 TEST_F(WithSettings, FormatFloatPictures) {
   UseComma();
   struct Case {
@@ -140,6 +169,14 @@ TEST_F(WithSettings, DateTimePictures) {
   EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", t), "05/03/2024 09:07:03");
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", t), "2024-03-05");
   EXPECT_EQ(FormatDateTime("yyyy-mm-dd", 0), "1899-12-30");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd yy", EncodeDate(24, 3, 5)), "0024-03-05 24");
+  // Before 30 December 1899 the whole part is still the day, the fraction the time of day.
+  const TDateTime noonBefore = ComposeDateTime(EncodeDate(1899, 12, 29), EncodeTime(12, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(noonBefore, -1.5);
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", noonBefore), "1899-12-29 12:00:00");
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss", ComposeDateTime(EncodeDate(999, 12, 31), EncodeTime(8, 0, 0, 0))),
+            "0999-12-31 08:00:00");
+  EXPECT_DOUBLE_EQ(ComposeDateTime(EncodeDate(2024, 3, 5), EncodeTime(12, 0, 0, 0)), 45356.5);
   EXPECT_DOUBLE_EQ(EncodeDate(1899, 12, 30), 0);
   EXPECT_DOUBLE_EQ(EncodeDate(2024, 3, 5), 45356);
   EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5)), "05/03/2024");
@@ -149,17 +186,79 @@ TEST_F(WithSettings, DateTimePictures) {
   EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", t), "05.03.2024 09h07h03");
 }
 
-TEST(FormatSettingsFromLocale, FollowsTheEnvironment) {
+TEST_F(WithSettings, HalfDayPicturesCountHoursFromOneToTwelve) {
+  FormatSettings.TimeSeparator = ':';
+  FormatSettings.TimeAMString = "da manh\xE3";
+  FormatSettings.TimePMString = "da tarde";
+  struct Case {
+    const char* picture;
+    int hour;
+    const char* text;
+  } cases[] = {
+      {"h:nn:ss AM/PM", 21, "9:07:03 PM"}, {"h:nn:ss am/pm", 9, "9:07:03 am"}, {"hh:nn a/p", 0, "12:07 a"},
+      {"h:nn A/P", 12, "12:07 P"},        {"h:nn ampm", 13, "1:07 da tarde"}, {"h:nn AMPM", 11, "11:07 da manh\xE3"},
+      {"hh:nn", 21, "21:07"},              {"'am' hh", 21, "am 21"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatDateTime(c.picture, EncodeTime(c.hour, 7, 3, 0)), c.text) << c.picture;
+}
+
+TEST(FormatSettingsFromLocale, TheSeparatorsAndTextsOfSixLocales) {
 #ifdef _WIN32
-  GTEST_SKIP() << "Linux only: the C library's locales; the Windows regional settings are tested in tests/win32";
+  GTEST_SKIP() << "Linux only: the C library's locales; Windows' regional settings are tested in tests/win32";
 #else
-  setenv("LC_ALL", "C.UTF-8", 1);
-  TFormatSettings settings = FormatSettingsFromLocale();
-  unsetenv("LC_ALL");
-  EXPECT_EQ(settings.DecimalSeparator, '.');
-  EXPECT_EQ(settings.ShortDateFormat, "mm/dd/yy");
-  EXPECT_EQ(settings.DateSeparator, '/');
-  EXPECT_EQ(settings.LongTimeFormat, "hh:nn:ss");
-  EXPECT_EQ(settings.TimeSeparator, ':');
+  TestTimeZone zone("UTC0");
+  struct Case {
+    const char* locale;
+    char decimal, date, time;
+    const char* shortDate;
+    const char* longTime;
+  } cases[] = {
+      {"C", '.', '/', ':', "11/05/23", "15:04:05"},
+      {"pt_BR.UTF-8", ',', '/', ':', "05/11/2023", "15:04:05"},
+      {"en_US.UTF-8", '.', '/', ':', "11/05/2023", "03:04:05 PM"},
+      {"en_IN.UTF-8", '.', '/', ':', "05/11/23", "03:04:05 PM UTC"},
+      {"de_DE.UTF-8", ',', '.', ':', "05.11.2023", "15:04:05"},
+      {"cs_CZ.UTF-8", ',', '.', ':', "5.11.2023", "15:04:05"},
+  };
+  const TDateTime value = EncodeDate(2023, 11, 5) + EncodeTime(15, 4, 5, 0);
+  for (const Case& c : cases) {
+    TestLocale locale(c.locale);
+    EXPECT_EQ(FormatSettings.DecimalSeparator, c.decimal) << c.locale;
+    EXPECT_EQ(FormatSettings.DateSeparator, c.date) << c.locale;
+    EXPECT_EQ(FormatSettings.TimeSeparator, c.time) << c.locale;
+    EXPECT_EQ(DateToStr(value), c.shortDate) << c.locale;
+    EXPECT_EQ(TimeToStr(value), c.longTime) << c.locale;
+    EXPECT_EQ(DateTimeToStr(value), std::string(c.shortDate) + " " + c.longTime) << c.locale;
+    EXPECT_EQ(DateTimeToStr(EncodeDate(2023, 11, 5)), c.shortDate) << c.locale;
+  }
+#endif
+}
+
+TEST(FormatSettingsFromLocale, TheShortDateAndLongTimeAreTheCLibrarysInEveryLocale) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: the C library's locales; Windows' regional settings are tested in tests/win32";
+#else
+  // A zone with summer time, so that a time form's zone changes with the date.
+  TestTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+  const std::time_t moments[] = {1699196645, 1797624245, 1720099800, 1709614800,
+                                 946746000,  -14182940,  -2209186800, -61404264000};
+  for (const char* name : {"C", "pt_BR.UTF-8", "en_US.UTF-8", "en_IN.UTF-8", "de_DE.UTF-8", "cs_CZ.UTF-8"}) {
+    TestLocale locale(name);
+    const locale_t reference = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
+    ASSERT_NE(reference, static_cast<locale_t>(0)) << name;
+    for (std::time_t moment : moments) {
+      std::tm local{};
+      localtime_r(&moment, &local);
+      char date[128], time[128];
+      strftime_l(date, sizeof date, "%x", &local, reference);
+      strftime_l(time, sizeof time, "%X", &local, reference);
+      const TDateTime value = ComposeDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                                              EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0));
+      EXPECT_EQ(DateToStr(value), date) << name << " at " << moment;
+      EXPECT_EQ(TimeToStr(value), time) << name << " at " << moment;
+    }
+    freelocale(reference);
+  }
 #endif
 }

@@ -11,6 +11,7 @@
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/format_settings.h"
 #include "tests/support/test_database.h"
+#include "tests/support/test_locale.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -34,7 +35,9 @@ std::string Right(int line, int column, int style, const std::string& text) {
 }
 std::string Plain(int line, int column, const std::string& text) { return Placed("Plain", line, column, 0, text); }
 
-const std::string kPrintedAt = "   Impresso em: <now>";
+// The print date and time, of the clock the tests set.
+const TDateTime kNow = EncodeDate(2026, 12, 18) + EncodeTime(15, 4, 5, 678);
+const std::string kPrintedAt = "   Impresso em: 18/12/2026 15:04:05";
 
 Strings ItemHeadsAndSeparators() {
   return {At(14, 1, 0x40, "Item"),        At(14, 7, 0x40, "Código"_cp1252), At(14, 15, 0x40, "Referencia"),
@@ -65,6 +68,7 @@ class PageHeader : public ::testing::Test {
     FormatSettings.DateSeparator = '/';
     FormatSettings.LongTimeFormat = "hh:nn:ss";
     FormatSettings.TimeSeparator = ':';
+    SetClockHook([] { return kNow; });
     db.Exec("INSERT INTO cadempresa VALUES (1, 'Zibalto Distribuidora', '12.000.000/0001-00', 'Rua das Flores, 100',"
             " '01234-000', 'S\xE3o Paulo', 'SP', '(11) 5555-1234');"
             "INSERT INTO cadparametos VALUES (1, 'V', 'S');"
@@ -83,7 +87,10 @@ class PageHeader : public ::testing::Test {
             "INSERT INTO pedidoitens (numped, codprod) VALUES (1233, 1), (1234, 1), (1234, 1)");
     today = db.Scalar("select date_format(current_date, '%d/%m/%Y')");
   }
-  void TearDown() override { FormatSettings = saved_; }
+  void TearDown() override {
+    SetClockHook({});
+    FormatSettings = saved_;
+  }
 
   // As the code that prints: the order query on the first row of today's
   // order, the user query on the user who entered it.
@@ -110,30 +117,17 @@ class PageHeader : public ::testing::Test {
     for (int page = 2; page <= pages; ++page) window->RDprint2->NewPage();
     window->RDprint2->Close();
   }
-  // A page's texts in the order placed, or those of one line; the print date
-  // and time, checked against the clock, shows as <now>.
+  // A page's texts in the order placed, or those of one line.
   Strings Texts(int page, int line = 0) {
     static const char* const names[] = {"At", "Centred", "Right", "Plain"};
     Strings texts;
     for (const TRDPlacedText& t : window->RDprint2->Pages().at(static_cast<std::size_t>(page - 1)).Texts()) {
       if (line != 0 && t.Line != line) continue;
-      std::string text = t.Text;
-      if (text.rfind("   Impresso em: ", 0) == 0) {
-        EXPECT_TRUE(IsNow(text.substr(16))) << text;
-        text = kPrintedAt;
-      }
-      EXPECT_EQ(t.Colour, clBlack) << text;
-      texts.push_back(Placed(names[static_cast<int>(t.Operation)], t.Line, t.Column, t.Style, text));
+      EXPECT_EQ(t.Colour, clBlack) << t.Text;
+      texts.push_back(Placed(names[static_cast<int>(t.Operation)], t.Line, t.Column, t.Style, t.Text));
     }
     return texts;
   }
-  static bool IsNow(const std::string& printed) {
-    const TDateTime now = Now();
-    for (TDateTime t : {now, now - 1.0 / 86400, now - 2.0 / 86400})
-      if (printed == DateToStr(t) + " " + TimeToStr(t)) return true;
-    return false;
-  }
-
   TestDatabase db;
   TestMachine machine;
   std::unique_ptr<TForm1> window = OpenWindow(db);
@@ -291,6 +285,20 @@ TEST_F(PageHeader, TheClientsDocumentCodeAndLongNames) {
   EXPECT_EQ(Texts(1, 10).at(1), At(10, 1, 0x20, "Fatansia:" + trade50.substr(0, 44)));
 }
 
+TEST_F(PageHeader, NumbersAbove32BitsPrintAndLookUpAsTheyAre) {
+  db.Exec("ALTER TABLE pedido MODIFY numped BIGINT NOT NULL AUTO_INCREMENT, MODIFY codcli BIGINT;"
+          "ALTER TABLE pedidoitens MODIFY numped BIGINT; ALTER TABLE cadcliente MODIFY codcli BIGINT NOT NULL;"
+          "UPDATE pedido SET numped=5000000001, codcli=5000000007 WHERE numped=1234;"
+          "UPDATE pedidoitens SET numped=5000000001 WHERE numped=1234;"
+          "UPDATE cadcliente SET codcli=5000000007 WHERE codcli=7");
+  PlaceOrderAndUser();
+  Print(1);
+  EXPECT_EQ(Texts(1, 6).at(0), At(6, 1, 0x23, "Forma Pgto...: Boleto 28 dias"));
+  EXPECT_EQ(Texts(1, 7).at(0),
+            At(7, 1, 0x20, "Número: 5000000001   Dt.Pedido: "_cp1252 + today + "    Impresso por: ZIBALTO"));
+  EXPECT_EQ(Texts(1, 9).at(0), At(9, 1, 0x20, "Raz.Soc.:5000000007 - Mercado Central"));
+}
+
 TEST_F(PageHeader, AnOrderWithoutANumberPrintsZerosAndNoPaymentForm) {
   OrderStatementWith("pedido.numped,", "cast(NULL as signed) numped,");
   PlaceOrderAndUser();
@@ -339,6 +347,59 @@ TEST_F(PageHeader, EachPageReadsTheCompanyAndParametersAgain) {
   // The header leaves the parameters open on their row, for the price layout.
   EXPECT_EQ(window->qryParametrosPrecoTablet->AsString(), "N");
   EXPECT_TRUE(window->qryEmpresa->Active());
+}
+
+TEST_F(PageHeader, TheDateLinesInTheUsersLocale) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Linux only: the C library's locales; Windows' regional settings are tested in tests/win32";
+#else
+  TestTimeZone zone("UTC0");
+  struct Case {
+    const char* locale;
+    const char* serverDate;  // today's date in the locale's short form, as the server writes it
+    const char* delivery;
+    const char* printed;
+  } cases[] = {
+      {"en_US.UTF-8", "%m/%d/%Y", "Prev. Entrega: 03/08/2024", "   Impresso em: 12/18/2026 03:04:05 PM"},
+      {"cs_CZ.UTF-8", "%e.%c.%Y", "Prev. Entrega: 8.3.2024", "   Impresso em: 18.12.2026 15:04:05"},
+  };
+  for (const Case& c : cases) {
+    TestLocale locale(c.locale);
+    PlaceOrderAndUser();
+    Print(1);
+    const std::string today = db.Scalar(std::string("select date_format(current_date, '") + c.serverDate + "')");
+    EXPECT_EQ(Texts(1, 5).back(), At(5, 1, 0x21, c.delivery)) << c.locale;
+    EXPECT_EQ(Texts(1, 6).at(1), Right(6, 96, 0x80, c.printed)) << c.locale;
+    EXPECT_EQ(Texts(1, 7).at(0),
+              At(7, 1, 0x20, "Número: 0000001234   Dt.Pedido: "_cp1252 + today + "    Impresso por: ZIBALTO"))
+        << c.locale;
+  }
+  db.Exec("UPDATE cadempresa SET cnpj='71.509.226/0001-83'");
+  TestLocale locale("en_US.UTF-8");
+  Print(1);
+  EXPECT_EQ(Texts(1, 7).at(0), At(7, 1, 0x20, "Pedido: 0000001234   Prev. Entrega: 03/08/2024"));
+  EXPECT_EQ(Texts(1, 5).at(0),
+            At(5, 1, 0x21, "Dt.Pedido: " + db.Scalar("select date_format(current_date, '%m/%d/%Y')")));
+#endif
+}
+
+TEST_F(PageHeader, TablesChangedBetweenPagesAreReadAsTheyAreThen) {
+  PlaceOrderAndUser();
+  window->RDprint2->Open();
+  db.Exec("ALTER TABLE cadfunc ADD COLUMN ramal VARCHAR(10) DEFAULT '12' FIRST;"
+          "ALTER TABLE cadempresa ADD COLUMN site VARCHAR(30) DEFAULT 'x' FIRST");
+  window->RDprint2->NewPage();
+  db.Exec("ALTER TABLE cadfunc MODIFY nome VARCHAR(50) AFTER Ativo, MODIFY apelido VARCHAR(50) AFTER ramal;"
+          "ALTER TABLE cadempresa MODIFY fantasia VARCHAR(50) AFTER telefone, MODIFY cnpj VARCHAR(20) FIRST");
+  window->RDprint2->NewPage();
+  window->RDprint2->Close();
+  for (int page = 2; page <= 3; ++page) {
+    Strings expected = Texts(1);
+    std::replace(expected.begin(), expected.end(), Right(7, 100, 0x20, "   Página: 1 de &page&"_cp1252),
+                 Right(7, 100, 0x20, "   Página: "_cp1252 + std::to_string(page) + " de &page&"));
+    EXPECT_EQ(Texts(page), expected) << "page " << page;
+  }
+  EXPECT_EQ(Texts(3, 6).at(2), Centred(6, 48, 0x21, "Vendedor(a): Maria Aparecida Souza"));
 }
 
 TEST_F(PageHeader, AFailedSellerLookUpEndsTheHeaderAtThatPoint) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/runtime/date_time.h"
 #include "platform/runtime/format_settings.h"
 #include "platform/windows/windows_api.h"
 
@@ -19,6 +20,7 @@ struct RegionalCase {
   char dateSeparator;
   const char* longTimeFormat;
   char timeSeparator;
+  const char* dateAndTime;  // of 5 March 2024, 21:07:03
 };
 
 void PrintTo(const RegionalCase& c, std::ostream* os) { *os << c.name; }
@@ -55,15 +57,23 @@ TEST_P(RegionalSettings, GiveTheRuntimesPicturesAndSeparators) {
   EXPECT_EQ(settings.DateSeparator, c.dateSeparator);
   EXPECT_EQ(settings.LongTimeFormat, c.longTimeFormat);
   EXPECT_EQ(settings.TimeSeparator, c.timeSeparator);
+  const TFormatSettings saved = FormatSettings;
+  FormatSettings = settings;
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5) + EncodeTime(21, 7, 3, 0)), c.dateAndTime);
+  FormatSettings = saved;
 }
 
-// The runtime has no AM/PM marker yet: a 12-hour form keeps its hour and drops the marker.
+// A 12-hour form keeps its marker, in the locale's own texts.
 INSTANTIATE_TEST_SUITE_P(
     Forms, RegionalSettings,
     ::testing::Values(
-        RegionalCase{"Brazil", L",", L"dd/MM/yyyy", L"HH:mm:ss", ',', "dd/mm/yyyy", '/', "hh:nn:ss", ':'},
-        RegionalCase{"UnitedStates", L".", L"M/d/yyyy", L"h:mm:ss tt", '.', "m/d/yyyy", '/', "h:nn:ss", ':'},
-        RegionalCase{"Finland", L",", L"d.M.yyyy", L"H.mm.ss", ',', "d/m/yyyy", '.', "h:nn:ss", '.'},
-        RegionalCase{"QuotedHour", L".", L"yyyy-MM-dd", L"HH'h'mm", '.', "yyyy/mm/dd", '-', "hh'h'nn", ':'}),
+        RegionalCase{"Brazil", L",", L"dd/MM/yyyy", L"HH:mm:ss", ',', "dd/mm/yyyy", '/', "hh:nn:ss", ':',
+                     "05/03/2024 21:07:03"},
+        RegionalCase{"UnitedStates", L".", L"M/d/yyyy", L"h:mm:ss tt", '.', "m/d/yyyy", '/', "h:nn:ss ampm", ':',
+                     "3/5/2024 9:07:03 PM"},
+        RegionalCase{"Finland", L",", L"d.M.yyyy", L"H.mm.ss", ',', "d/m/yyyy", '.', "h:nn:ss", '.',
+                     "5.3.2024 21.07.03"},
+        RegionalCase{"QuotedHour", L".", L"yyyy-MM-dd", L"HH'h'mm", '.', "yyyy/mm/dd", '-', "hh'h'nn", ':',
+                     "2024-03-05 21h07"}),
     [](const auto& info) { return std::string(info.param.name); });
 
