@@ -4,19 +4,12 @@
 #include "exchange/exchange_folders.h"
 #include "tests/support/file_access.h"
 #include "tests/support/received_records.h"
+#include "tests/support/system_errors.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_machine.h"
 
 namespace {
 
-// The resolver's code for a name that does not exist, and the program file.
-#ifdef _WIN32
-const std::string kUnknownHostCode = "(11001)";
-const std::string kProgramFile = "\\zibalto.exe";
-#else
-const std::string kUnknownHostCode = "(-2)";
-const std::string kProgramFile = "/zibalto";
-#endif
 
 class Program : public ::testing::Test {
  protected:

@@ -10,20 +10,13 @@
 #include "exchange/exchange_folders.h"
 #include "platform/runtime/cp1252.h"
 #include "tests/support/received_records.h"
+#include "tests/support/system_errors.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_machine.h"
 
 namespace {
 
 const std::string kTitle = "Zibalto - Automático v 1.00.00"_cp1252;
-// The resolver's code for a name that does not exist, and the program file.
-#ifdef _WIN32
-const std::string kUnknownHostCode = "(11001)";
-const std::string kProgramFile = "\\zibalto.exe";
-#else
-const std::string kUnknownHostCode = "(-2)";
-const std::string kProgramFile = "/zibalto";
-#endif
 
 class Startup : public ::testing::Test {
  protected:
