@@ -316,15 +316,22 @@ void THeldFile::Close() { state_.reset(); }
 // ---- folder locks ----
 
 // A named mutex in the machine's global namespace, so that runs of every
-// session share it. A holder that ended without letting go leaves it
-// abandoned, and the wait takes it all the same. A mutex that another account
-// made and keeps to itself cannot be opened: then, as for a folder that does
-// not exist, no lock is taken.
+// session share it, open to every signed-in account for waiting and letting
+// go, so that runs of other accounts share it too. A holder that ended without
+// letting go leaves it abandoned, and the wait takes it all the same. A mutex
+// that cannot be had at all (another program's of that name) takes no lock,
+// as for a folder that does not exist.
 TFolderLock::TFolderLock(const std::string& folder) : handle_(0) {
   const std::wstring wide = HostPath(folder);
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, MutexName(wide).c_str());
+  constexpr DWORD kUse = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;OW)(A;;0x100001;;;AU)",
+                                                         SDDL_REVISION_1, &descriptor, nullptr);
+  const ScopeGuard freeDescriptor([descriptor] { ::LocalFree(descriptor); });
+  SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
+  const HANDLE mutex = ::CreateMutexExW(descriptor ? &security : nullptr, MutexName(wide).c_str(), 0, kUse);
   if (!mutex) return;
   handle_ = reinterpret_cast<std::intptr_t>(mutex);
   ::WaitForSingleObject(mutex, INFINITE);
